@@ -1,0 +1,108 @@
+#include "answer.h"
+
+#include <charconv>
+#include <limits>
+#include <streambuf>
+#include <system_error>
+#include <utility>
+
+namespace aleatorio {
+namespace {
+
+using Traits = std::istream::traits_type;
+
+// The white space of the C locale, whatever locale the stream carries.
+bool is_space(Traits::int_type c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(Traits::int_type c) { return c >= '0' && c <= '9'; }
+
+bool is_eof(Traits::int_type c) { return Traits::eq_int_type(c, Traits::eof()); }
+
+// skip_space: passes over white space and returns the next character, still in the input.
+Traits::int_type skip_space(std::streambuf& buf) {
+    Traits::int_type c = buf.sgetc();
+    while (!is_eof(c) && is_space(c)) {
+        c = buf.snextc();
+    }
+    return c;
+}
+
+// The most significant digits a 32-bit value can have.
+constexpr std::size_t kMaxDigits = std::numeric_limits<std::uint32_t>::digits10 + 1;
+
+}  // namespace
+
+Answer read_word(std::istream& in, std::string& word) {
+    // The sentry flushes the tied output, so the prompt is on the console before we wait.
+    const std::istream::sentry ready(in, true);
+    if (!ready) {
+        return Answer::kMissing;
+    }
+    std::streambuf& buf = *in.rdbuf();
+    Traits::int_type c = skip_space(buf);
+    if (is_eof(c)) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+        return Answer::kMissing;
+    }
+    std::string read;
+    do {
+        if (read.size() == kMaxWordLength) {
+            in.setstate(std::ios::failbit);
+            return Answer::kTooLong;
+        }
+        read.push_back(Traits::to_char_type(c));
+        c = buf.snextc();
+    } while (!is_eof(c) && !is_space(c));
+    if (is_eof(c)) {
+        in.setstate(std::ios::eofbit);
+    }
+    word = std::move(read);
+    return Answer::kRead;
+}
+
+Answer read_number(std::istream& in, std::uint32_t& value) {
+    const std::istream::sentry ready(in, true);
+    if (!ready) {
+        return Answer::kMissing;
+    }
+    std::streambuf& buf = *in.rdbuf();
+    Traits::int_type c = skip_space(buf);
+    if (c == '+') {
+        c = buf.snextc();
+    }
+    if (is_eof(c)) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+        return Answer::kMissing;
+    }
+    if (!is_digit(c)) {
+        in.setstate(std::ios::failbit);
+        return Answer::kInvalid;
+    }
+    // Leading zeros carry no value: dropping them keeps the buffer small however many come.
+    while (c == '0') {
+        c = buf.snextc();
+    }
+    char digits[kMaxDigits];
+    std::size_t count = 0;
+    for (; !is_eof(c) && is_digit(c); c = buf.snextc()) {
+        if (count == kMaxDigits) {
+            in.setstate(std::ios::failbit);
+            return Answer::kInvalid;
+        }
+        digits[count++] = Traits::to_char_type(c);
+    }
+    if (is_eof(c)) {
+        in.setstate(std::ios::eofbit);
+    }
+    std::uint32_t parsed = 0;
+    if (count > 0 && std::from_chars(digits, digits + count, parsed).ec != std::errc{}) {
+        in.setstate(std::ios::failbit);
+        return Answer::kInvalid;
+    }
+    value = parsed;
+    return Answer::kRead;
+}
+
+}  // namespace aleatorio

@@ -1,0 +1,33 @@
+// Reading the answers typed at the prompts.
+#ifndef ALEATORIO_ANSWER_H
+#define ALEATORIO_ANSWER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+
+namespace aleatorio {
+
+// What became of one answer. Only kRead stores a value.
+enum class Answer {
+    kRead,
+    kInvalid,  // a number was asked for and something else came, or a larger one
+    kTooLong,  // a word longer than any file name a system accepts
+    kMissing,  // the input ended before the answer began
+};
+
+// No file system takes a path anywhere near this long; stopping there keeps a
+// runaway input from growing the name until memory runs out.
+inline constexpr std::size_t kMaxWordLength = std::size_t{1} << 20;
+
+// read_word: skips white space, then reads up to the next white space, which stays in the input.
+Answer read_word(std::istream& in, std::string& word);
+
+// read_number: skips white space, takes an optional '+', then decimal digits up to the first
+// non-digit, which stays in the input. The value must fit in 32 bits.
+Answer read_number(std::istream& in, std::uint32_t& value);
+
+}  // namespace aleatorio
+
+#endif  // ALEATORIO_ANSWER_H

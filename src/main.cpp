@@ -1,0 +1,102 @@
+// aleatorio: asks for a file name, a number of seconds and a range, then draws one number in
+// that range each second, shows it and appends it to the file, for samples 0 to the seconds.
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "answer.h"
+#include "draw.h"
+#include "messages.h"
+#include "pause.h"
+#include "sample_file.h"
+#include "sample_loop.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitRefused = 1;
+
+constexpr std::uint32_t kSampleMilliseconds = 1000;
+constexpr std::uint32_t kClosingMilliseconds = 3000;
+
+// bad_answer: says why an answer could not be taken; false for one that was read.
+bool bad_answer(aleatorio::Answer answer) {
+    switch (answer) {
+        case aleatorio::Answer::kRead:
+            return false;
+        case aleatorio::Answer::kInvalid:
+            std::cout << aleatorio::kInvalidNumber;
+            break;
+        case aleatorio::Answer::kTooLong:
+            std::cout << aleatorio::kNameTooLong;
+            break;
+        case aleatorio::Answer::kMissing:
+            std::cout << aleatorio::kNoAnswer;
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    using namespace aleatorio;
+
+    std::string nombre;
+    std::uint32_t veces = 0;
+    std::uint32_t minimo = 0;
+    std::uint32_t maximo = 0;
+
+    std::cout << kNamePrompt;
+    if (bad_answer(read_word(std::cin, nombre))) {
+        return kExitRefused;
+    }
+    std::cout << kSecondsPrompt;
+    if (bad_answer(read_number(std::cin, veces))) {
+        return kExitRefused;
+    }
+    std::cout << kMinimumPrompt;
+    if (bad_answer(read_number(std::cin, minimo))) {
+        return kExitRefused;
+    }
+    std::cout << kMaximumPrompt;
+    if (bad_answer(read_number(std::cin, maximo))) {
+        return kExitRefused;
+    }
+
+    if (minimo > maximo) {
+        std::cout << kRangeError;
+        return kExitRefused;
+    }
+
+    nombre += kSuffix;
+    std::ofstream archivo;
+    if (!open_sample(archivo, nombre)) {
+        std::cout << kOpenError << nombre;
+        return kExitRefused;
+    }
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    const bool recorded = for_each_sample(veces, [&](std::uint32_t iteracion) {
+        const auto numero = draw(minimo, maximo, static_cast<std::uint32_t>(std::rand()));
+        // Flushed: the line has no line end, and it must be on the console during the pause
+        // whether standard output is a terminal, a pipe or a file.
+        std::cout << kTraceHead << iteracion << kTraceMiddle << numero << std::flush;
+        if (!write_record(archivo, numero)) {
+            return false;
+        }
+        aleatorio::sleep(kSampleMilliseconds);
+        return true;
+    });
+    if (!recorded || !close_sample(archivo)) {
+        std::cout << kWriteError << nombre;
+        return kExitRefused;
+    }
+
+    std::cout << kClosing << std::flush;
+    aleatorio::sleep(kClosingMilliseconds);
+    return kExitDone;
+}

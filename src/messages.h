@@ -1,0 +1,32 @@
+// Every text the program writes to the console. Each message starts with its own
+// line feeds and ends without one, so the next message ends the line before it.
+#ifndef ALEATORIO_MESSAGES_H
+#define ALEATORIO_MESSAGES_H
+
+#include <string_view>
+
+namespace aleatorio {
+
+// The prompts are padded to 41 characters so every answer starts in column 42.
+inline constexpr std::string_view kNamePrompt = "\nNombre del fichero para guardar datos:   ";
+inline constexpr std::string_view kSecondsPrompt = "\nSegundos que desea ejecutar el programa: ";
+inline constexpr std::string_view kMinimumPrompt = "\nMinimo valor aleatorio:                  ";
+inline constexpr std::string_view kMaximumPrompt = "\nMaximo valor aleatorio:                  ";
+
+inline constexpr std::string_view kRangeError = "\nHa introducido un minimo mayor que el maximo.";
+inline constexpr std::string_view kOpenError = "\nNo se puede abrir el archivo: ";
+inline constexpr std::string_view kWriteError = "\nNo se puede escribir en el archivo: ";
+
+inline constexpr std::string_view kInvalidNumber =
+    "\nRespuesta no valida: se esperaba un numero entre 0 y 4294967295.";
+inline constexpr std::string_view kNameTooLong =
+    "\nRespuesta no valida: el nombre del fichero es demasiado largo.";
+inline constexpr std::string_view kNoAnswer = "\nNo se ha recibido respuesta.";
+
+inline constexpr std::string_view kTraceHead = "\nIteracion: ";
+inline constexpr std::string_view kTraceMiddle = "   Numero: ";
+inline constexpr std::string_view kClosing = "\n\n ----  El programa ha finalizado.  ----";
+
+}  // namespace aleatorio
+
+#endif  // ALEATORIO_MESSAGES_H

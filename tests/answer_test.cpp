@@ -1,0 +1,168 @@
+#include "answer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace aleatorio {
+namespace {
+
+std::string rest_of(std::istream& in) {
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct NumberCase {
+    const char* input;
+    Answer answer;
+    std::uint32_t value;  // what is stored when the answer is read
+    const char* rest;     // what a read that succeeds leaves in the input
+};
+
+// A value the reads must leave alone when they fail.
+constexpr std::uint32_t kUntouched = 12345;
+
+const NumberCase kNumberCases[] = {
+    {"7", Answer::kRead, 7, ""},
+    {"+7", Answer::kRead, 7, ""},
+    {"007", Answer::kRead, 7, ""},
+    {"0", Answer::kRead, 0, ""},
+    {"4294967295", Answer::kRead, 4294967295U, ""},
+    {"000000000000000000000000000004294967295", Answer::kRead, 4294967295U, ""},
+    {" \t\n\v\f\r42", Answer::kRead, 42, ""},
+    {"12ab", Answer::kRead, 12, "ab"},
+    {"5 6", Answer::kRead, 5, " 6"},
+    {"3\n", Answer::kRead, 3, "\n"},
+    {"0x10", Answer::kRead, 0, "x10"},
+    {"1.5", Answer::kRead, 1, ".5"},
+    {"-1", Answer::kInvalid, kUntouched, nullptr},
+    {"-0", Answer::kInvalid, kUntouched, nullptr},
+    {"4294967296", Answer::kInvalid, kUntouched, nullptr},
+    {"9999999999", Answer::kInvalid, kUntouched, nullptr},
+    {"18446744073709551617", Answer::kInvalid, kUntouched, nullptr},
+    {"abc", Answer::kInvalid, kUntouched, nullptr},
+    {"++5", Answer::kInvalid, kUntouched, nullptr},
+    {"+ 5", Answer::kInvalid, kUntouched, nullptr},
+    {"+\n5", Answer::kInvalid, kUntouched, nullptr},
+    {"\xef\xbc\x91", Answer::kInvalid, kUntouched, nullptr},  // a full-width digit one
+    {"\xff", Answer::kInvalid, kUntouched, nullptr},
+    {"", Answer::kMissing, kUntouched, nullptr},
+    {" \n\t ", Answer::kMissing, kUntouched, nullptr},
+    {"+", Answer::kMissing, kUntouched, nullptr},
+    {"  +", Answer::kMissing, kUntouched, nullptr},
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+class ReadNumberTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(ReadNumberTest, FollowsTheRule) {
+    const NumberCase& c = GetParam();
+    std::istringstream in(c.input);
+    std::uint32_t value = kUntouched;
+    EXPECT_EQ(read_number(in, value), c.answer);
+    EXPECT_EQ(value, c.value);
+    if (c.answer == Answer::kRead) {
+        EXPECT_EQ(rest_of(in), c.rest);
+    } else {
+        EXPECT_TRUE(in.fail());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ReadNumberTest, testing::ValuesIn(kNumberCases));
+
+TEST(ReadNumberTest, EndOfInputAfterDigitsLeavesNothingForTheNextRead) {
+    std::istringstream in("  25");
+    std::uint32_t first = 0;
+    std::uint32_t second = kUntouched;
+    EXPECT_EQ(read_number(in, first), Answer::kRead);
+    EXPECT_EQ(first, 25U);
+    EXPECT_EQ(read_number(in, second), Answer::kMissing);
+    EXPECT_EQ(second, kUntouched);
+}
+
+TEST(ReadNumberTest, AnswersOnSeparateLinesFollowEachOther) {
+    std::istringstream in("2\n5\n7\n");
+    std::uint32_t veces = 0;
+    std::uint32_t minimo = 0;
+    std::uint32_t maximo = 0;
+    ASSERT_EQ(read_number(in, veces), Answer::kRead);
+    ASSERT_EQ(read_number(in, minimo), Answer::kRead);
+    ASSERT_EQ(read_number(in, maximo), Answer::kRead);
+    EXPECT_EQ(veces, 2U);
+    EXPECT_EQ(minimo, 5U);
+    EXPECT_EQ(maximo, 7U);
+    EXPECT_EQ(rest_of(in), "\n");
+}
+
+struct WordCase {
+    std::string input;
+    Answer answer;
+    std::string word;  // stored when read
+    std::string rest;
+};
+
+const std::string kUntouchedWord = "sin tocar";
+
+void PrintTo(const WordCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
+
+class ReadWordTest : public testing::TestWithParam<WordCase> {};
+
+TEST_P(ReadWordTest, ReadsOneWord) {
+    const WordCase& c = GetParam();
+    std::istringstream in(c.input);
+    std::string word = kUntouchedWord;
+    EXPECT_EQ(read_word(in, word), c.answer);
+    EXPECT_EQ(word, c.word);
+    if (c.answer == Answer::kRead) {
+        EXPECT_EQ(rest_of(in), c.rest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ReadWordTest,
+    testing::Values(
+        WordCase{"datos", Answer::kRead, "datos", ""},
+        WordCase{"  \n\tdatos\n2\n", Answer::kRead, "datos", "\n2\n"},
+        WordCase{"dos palabras", Answer::kRead, "dos", " palabras"},
+        WordCase{"dir/sub/datos.csv\r\n", Answer::kRead, "dir/sub/datos.csv", "\r\n"},
+        WordCase{"a\xc3\xb1o\n", Answer::kRead, "a\xc3\xb1o", "\n"},
+        WordCase{std::string("a\0b c", 5), Answer::kRead, std::string("a\0b", 3), " c"},
+        WordCase{"", Answer::kMissing, kUntouchedWord, ""},
+        WordCase{" \t\r\n\v\f", Answer::kMissing, kUntouchedWord, ""}));
+
+// Compared without printing: a failure would otherwise show a megabyte of x.
+TEST(ReadWordTest, TakesTheLongestWordButNotOneMore) {
+    const std::string longest(kMaxWordLength, 'x');
+    std::istringstream fits(longest + "\n");
+    std::string word;
+    EXPECT_EQ(read_word(fits, word), Answer::kRead);
+    EXPECT_TRUE(word == longest) << "read " << word.size() << " bytes";
+
+    std::istringstream too_long(longest + "x\n");
+    word = kUntouchedWord;
+    EXPECT_EQ(read_word(too_long, word), Answer::kTooLong);
+    EXPECT_EQ(word, kUntouchedWord);
+}
+
+TEST(ReadWordTest, WordEndingTheInputLeavesNothingForTheNumber) {
+    std::istringstream in("datos");
+    std::string word;
+    std::uint32_t value = kUntouched;
+    EXPECT_EQ(read_word(in, word), Answer::kRead);
+    EXPECT_EQ(read_number(in, value), Answer::kMissing);
+    EXPECT_EQ(value, kUntouched);
+}
+
+TEST(ReadWordTest, SecondWordMeetsTheNumberRead) {
+    std::istringstream in("datos extra\n2\n");
+    std::string word;
+    std::uint32_t value = kUntouched;
+    EXPECT_EQ(read_word(in, word), Answer::kRead);
+    EXPECT_EQ(read_number(in, value), Answer::kInvalid);
+}
+
+}  // namespace
+}  // namespace aleatorio
