@@ -29,23 +29,32 @@ Traits::int_type skip_space(std::streambuf& buf) {
     return c;
 }
 
+// begin_answer: flushes the prompt out, skips white space and returns the answer's first
+// character, still in the input; eof, with the stream failed, when there is none.
+Traits::int_type begin_answer(std::istream& in) {
+    // The sentry flushes the tied output, so the prompt is on the console before we wait.
+    const std::istream::sentry ready(in, true);
+    if (!ready) {
+        return Traits::eof();
+    }
+    const Traits::int_type c = skip_space(*in.rdbuf());
+    if (is_eof(c)) {
+        in.setstate(std::ios::eofbit | std::ios::failbit);
+    }
+    return c;
+}
+
 // The most significant digits a 32-bit value can have.
 constexpr std::size_t kMaxDigits = std::numeric_limits<std::uint32_t>::digits10 + 1;
 
 }  // namespace
 
 Answer read_word(std::istream& in, std::string& word) {
-    // The sentry flushes the tied output, so the prompt is on the console before we wait.
-    const std::istream::sentry ready(in, true);
-    if (!ready) {
+    Traits::int_type c = begin_answer(in);
+    if (is_eof(c)) {
         return Answer::kMissing;
     }
     std::streambuf& buf = *in.rdbuf();
-    Traits::int_type c = skip_space(buf);
-    if (is_eof(c)) {
-        in.setstate(std::ios::eofbit | std::ios::failbit);
-        return Answer::kMissing;
-    }
     std::string read;
     do {
         if (read.size() == kMaxWordLength) {
@@ -63,14 +72,9 @@ Answer read_word(std::istream& in, std::string& word) {
 }
 
 Answer read_number(std::istream& in, std::uint32_t& value) {
-    const std::istream::sentry ready(in, true);
-    if (!ready) {
-        return Answer::kMissing;
-    }
-    std::streambuf& buf = *in.rdbuf();
-    Traits::int_type c = skip_space(buf);
+    Traits::int_type c = begin_answer(in);
     if (c == '+') {
-        c = buf.snextc();
+        c = in.rdbuf()->snextc();
     }
     if (is_eof(c)) {
         in.setstate(std::ios::eofbit | std::ios::failbit);
@@ -80,13 +84,14 @@ Answer read_number(std::istream& in, std::uint32_t& value) {
         in.setstate(std::ios::failbit);
         return Answer::kInvalid;
     }
+    std::streambuf& buf = *in.rdbuf();
     // Leading zeros carry no value: dropping them keeps the buffer small however many come.
     while (c == '0') {
         c = buf.snextc();
     }
     char digits[kMaxDigits];
     std::size_t count = 0;
-    for (; !is_eof(c) && is_digit(c); c = buf.snextc()) {
+    for (; is_digit(c); c = buf.snextc()) {
         if (count == kMaxDigits) {
             in.setstate(std::ios::failbit);
             return Answer::kInvalid;

@@ -1,11 +1,11 @@
 #include "answer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <iterator>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace aleatorio {
 namespace {
@@ -123,15 +123,14 @@ TEST_P(ReadWordTest, ReadsOneWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReadWordTest,
-    testing::Values(
-        WordCase{"datos", Answer::kRead, "datos", ""},
-        WordCase{"  \n\tdatos\n2\n", Answer::kRead, "datos", "\n2\n"},
-        WordCase{"dos palabras", Answer::kRead, "dos", " palabras"},
-        WordCase{"dir/sub/datos.csv\r\n", Answer::kRead, "dir/sub/datos.csv", "\r\n"},
-        WordCase{"a\xc3\xb1o\n", Answer::kRead, "a\xc3\xb1o", "\n"},
-        WordCase{std::string("a\0b c", 5), Answer::kRead, std::string("a\0b", 3), " c"},
-        WordCase{"", Answer::kMissing, kUntouchedWord, ""},
-        WordCase{" \t\r\n\v\f", Answer::kMissing, kUntouchedWord, ""}));
+    testing::Values(WordCase{"datos", Answer::kRead, "datos", ""},
+                    WordCase{"  \n\tdatos\n2\n", Answer::kRead, "datos", "\n2\n"},
+                    WordCase{"dos palabras", Answer::kRead, "dos", " palabras"},
+                    WordCase{"dir/sub/datos.csv\r\n", Answer::kRead, "dir/sub/datos.csv", "\r\n"},
+                    WordCase{"a\xc3\xb1o\n", Answer::kRead, "a\xc3\xb1o", "\n"},
+                    WordCase{std::string("a\0b c", 5), Answer::kRead, std::string("a\0b", 3), " c"},
+                    WordCase{"", Answer::kMissing, kUntouchedWord, ""},
+                    WordCase{" \t\r\n\v\f", Answer::kMissing, kUntouchedWord, ""}));
 
 // Compared without printing: a failure would otherwise show a megabyte of x.
 TEST(ReadWordTest, TakesTheLongestWordButNotOneMore) {

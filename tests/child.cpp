@@ -161,8 +161,8 @@ void Child::pump(Clock::time_point deadline) {
     const std::size_t before = output_.size();
     do {
         pollfd fds[2] = {{output_fd_, POLLIN, 0}, {errors_fd_, POLLIN, 0}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         const int wait_ms = static_cast<int>(std::clamp<long long>(left.count(), 0, 50));
         if (output_fd_ < 0 && errors_fd_ < 0) {
             return;
@@ -257,11 +257,11 @@ std::optional<int> Child::wait_exit(Clock::duration timeout) {
 void Child::signal(int signo) const { kill(pid_, signo); }
 
 Clock::time_point Child::arrival(std::size_t offset) const {
-    const auto it = std::upper_bound(
-        arrivals_.begin(), arrivals_.end(), offset,
-        [](std::size_t at, const std::pair<std::size_t, Clock::time_point>& read) {
-            return at < read.first;
-        });
+    const auto it =
+        std::upper_bound(arrivals_.begin(), arrivals_.end(), offset,
+                         [](std::size_t at, const std::pair<std::size_t, Clock::time_point>& read) {
+                             return at < read.first;
+                         });
     return it == arrivals_.end() ? Clock::time_point::max() : it->second;
 }
 

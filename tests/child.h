@@ -22,7 +22,7 @@ enum class Console {
 };
 
 class Child {
-   public:
+public:
     // Starts argv[0] with the working directory dir. Signals the test runner ignores are
     // set back to their defaults in the child.
     Child(const std::vector<std::string>& argv, const std::string& dir, Console console);
@@ -52,13 +52,13 @@ class Child {
     // arrival: when the byte at offset came in.
     Clock::time_point arrival(std::size_t offset) const;
 
-   private:
+private:
     // pump: reads what the child has written until the deadline or until new bytes come.
     void pump(Clock::time_point deadline);
     bool reap(int flags);
 
     pid_t pid_ = -1;
-    int input_ = -1;   // our end of the child's standard input
+    int input_ = -1;  // our end of the child's standard input
     int output_fd_ = -1;
     int errors_fd_ = -1;
     bool terminal_ = false;

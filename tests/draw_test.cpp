@@ -1,11 +1,11 @@
 #include "draw.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <set>
+
+#include <gtest/gtest.h>
 
 namespace aleatorio {
 namespace {
@@ -13,9 +13,8 @@ namespace {
 constexpr std::uint32_t kMax = std::numeric_limits<std::uint32_t>::max();
 
 // Raw values that probe the ends of the generator's range and of 32 bits.
-const std::uint32_t kRawValues[] = {0,      1,          2,          5,          6,
-                                    32767,  32768,      2147483647, 2147483648U, 3000000000U,
-                                    kMax - 1, kMax};
+const std::uint32_t kRawValues[] = {0,     1,          2,           5,           6,        32767,
+                                    32768, 2147483647, 2147483648U, 3000000000U, kMax - 1, kMax};
 
 struct Range {
     std::uint32_t minimo;

@@ -1,6 +1,5 @@
 // End-to-end tests: the built program as a child process, answered through pipes or a
 // pseudo-terminal, checked on its console bytes, its exit status, its timing and its file.
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +17,10 @@
 #include <system_error>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "child.h"
+#include "temp_dir.h"
 
 namespace e2e {
 namespace {
@@ -112,28 +114,18 @@ bool exited_with(const std::optional<int>& status, int code) {
 
 // Every test runs the program in a folder of its own.
 class RunTest : public testing::Test {
-   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "aleatorio-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
+protected:
     Child start(Console console = Console::kPipes) const {
-        return Child({ALEATORIO_PROGRAM}, dir_.string(), console);
+        return Child({ALEATORIO_PROGRAM}, dir_.path().string(), console);
     }
 
     std::string file(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
+        std::ifstream in(dir_.path() / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     void write_file(const std::string& name, const std::string& content) const {
-        std::ofstream(dir_ / name, std::ios::binary) << content;
+        std::ofstream(dir_.path() / name, std::ios::binary) << content;
     }
 
     // run_piped: answers all at once, as a script would, and waits for the end.
@@ -143,7 +135,7 @@ class RunTest : public testing::Test {
         return child.wait_exit(kRunTimeout);
     }
 
-    fs::path dir_;
+    TempDir dir_;
 };
 
 // Each trace line is on the console a good while before the next message, and the closing
@@ -224,12 +216,12 @@ TEST_P(SampleRunTest, DrawsVecesPlusOneSamplesInRange) {
     const SampleRun& run = GetParam();
     const fs::path folder = fs::path(run.word).parent_path();
     if (!folder.empty()) {
-        fs::create_directories(dir_ / folder);
+        fs::create_directories(dir_.path() / folder);
     }
     Child child = start();
-    const auto status = run_piped(child, run.word + "\n" + std::to_string(run.veces) + "\n" +
-                                             std::to_string(run.minimo) + "\n" +
-                                             std::to_string(run.maximo) + "\n");
+    const auto status =
+        run_piped(child, run.word + "\n" + std::to_string(run.veces) + "\n" +
+                             std::to_string(run.minimo) + "\n" + std::to_string(run.maximo) + "\n");
     ASSERT_TRUE(exited_with(status, 0)) << child.output();
 
     const std::vector<Trace> traces = traces_in(child.output());
@@ -276,9 +268,8 @@ TEST_P(RefusalTest, EndsAtOnceWithOneMessageAndNoFile) {
     ASSERT_TRUE(exited_with(status, 1)) << child.output();
     EXPECT_EQ(child.output(), refusal.output);
     EXPECT_EQ(child.errors(), "");
-    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()),
-              kRefusalEndsWithin);
-    EXPECT_TRUE(fs::is_empty(dir_)) << "the refusal left something on disk";
+    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+    EXPECT_TRUE(fs::is_empty(dir_.path())) << "the refusal left something on disk";
 }
 
 const std::string kTooLongForTheFileSystem(300, 'x');
@@ -297,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OnlyWhiteSpace", " \n\t\n", kNamePrompt + kNoAnswer},
         Refusal{"NoSeconds", "datos", kNamePrompt + kSecondsPrompt + kNoAnswer},
         Refusal{"PlusThenEnd", "datos\n+", kNamePrompt + kSecondsPrompt + kNoAnswer},
-        Refusal{"NoMinimum", "datos\n2\n", kNamePrompt + kSecondsPrompt + kMinimumPrompt + kNoAnswer},
+        Refusal{"NoMinimum", "datos\n2\n",
+                kNamePrompt + kSecondsPrompt + kMinimumPrompt + kNoAnswer},
         Refusal{"NoMaximum", "datos\n2\n5\n", kPrompts + kNoAnswer},
         Refusal{"MinusOneSeconds", "datos\n-1\n5\n7\n", kNamePrompt + kSecondsPrompt + kInvalid},
         Refusal{"LettersForSeconds", "datos\nabc\n5\n7\n", kNamePrompt + kSecondsPrompt + kInvalid},
@@ -317,8 +309,8 @@ TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
 }
 
 // wait_for_records: waits until the file holds count lines, or the console moves on first.
-std::optional<std::string> wait_for_records(Child& child, const fs::path& path,
-                                            std::size_t count, const std::string& next) {
+std::optional<std::string> wait_for_records(Child& child, const fs::path& path, std::size_t count,
+                                            const std::string& next) {
     const Clock::time_point deadline = Clock::now() + kPromptTimeout;
     while (Clock::now() < deadline) {
         std::ifstream in(path, std::ios::binary);
@@ -345,7 +337,7 @@ TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
         ASSERT_TRUE(child.wait_for(kTraceHead + std::to_string(i) + " ", kPromptTimeout))
             << child.output();
         const std::string next = i < 2 ? kTraceHead + std::to_string(i + 1) + " " : kClosing;
-        const auto content = wait_for_records(child, dir_ / "datos.csv", i + 1, next);
+        const auto content = wait_for_records(child, dir_.path() / "datos.csv", i + 1, next);
         ASSERT_TRUE(content) << "record " << i << " was not in the file during its pause";
         seen.push_back(*content);
     }
@@ -361,15 +353,14 @@ TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full on this system";
     }
-    fs::create_symlink("/dev/full", dir_ / "datos.csv");
+    fs::create_symlink("/dev/full", dir_.path() / "datos.csv");
     Child child = start();
     const auto status = run_piped(child, "datos\n2\n1\n6\n");
     ASSERT_TRUE(exited_with(status, 1)) << child.output();
     const std::vector<Trace> traces = traces_in(child.output());
     ASSERT_EQ(traces.size(), 1U) << child.output();
     EXPECT_EQ(child.output(), kPrompts + trace_text(traces) + kWriteError + "datos.csv");
-    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()),
-              kRefusalEndsWithin);
+    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
 }
 
 TEST_F(RunTest, InterruptLeavesEveryShownRecord) {
@@ -377,7 +368,7 @@ TEST_F(RunTest, InterruptLeavesEveryShownRecord) {
     child.send("datos\n5\n1\n6\n");
     child.close_input();
     ASSERT_TRUE(child.wait_for(kTraceHead + "1 ", kPromptTimeout)) << child.output();
-    ASSERT_TRUE(wait_for_records(child, dir_ / "datos.csv", 2, kTraceHead + "2 "));
+    ASSERT_TRUE(wait_for_records(child, dir_.path() / "datos.csv", 2, kTraceHead + "2 "));
     child.signal(SIGINT);
     const auto status = child.wait_exit(kRunTimeout);
     ASSERT_TRUE(status);

@@ -1,9 +1,9 @@
 #include "pause.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
+
+#include <gtest/gtest.h>
 
 namespace aleatorio {
 namespace {

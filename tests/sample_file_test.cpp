@@ -1,13 +1,13 @@
 #include "sample_file.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
 
 namespace aleatorio {
 namespace {
@@ -19,40 +19,30 @@ std::string contents(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Each test works in a folder of its own.
 class SampleFileTest : public testing::Test {
-   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "aleatorio-unit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string in_dir(const std::string& name) const { return (dir_ / name).string(); }
+protected:
+    std::string in_dir(const std::string& name) const { return (dir_.path() / name).string(); }
 
-    fs::path dir_;
+    TempDir dir_;
 };
 
 TEST_F(SampleFileTest, RecordsAreOnDiskBeforeTheClose) {
     std::ofstream archivo;
     ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
     EXPECT_TRUE(write_record(archivo, 0));
-    EXPECT_EQ(contents(dir_ / "datos.csv"), "0\n");
+    EXPECT_EQ(contents(dir_.path() / "datos.csv"), "0\n");
     EXPECT_TRUE(write_record(archivo, 7));
     EXPECT_TRUE(write_record(archivo, 4294967295U));
-    EXPECT_EQ(contents(dir_ / "datos.csv"), "0\n7\n4294967295\n");
+    EXPECT_EQ(contents(dir_.path() / "datos.csv"), "0\n7\n4294967295\n");
     EXPECT_TRUE(close_sample(archivo));
-    EXPECT_EQ(contents(dir_ / "datos.csv"), "0\n7\n4294967295\n");
+    EXPECT_EQ(contents(dir_.path() / "datos.csv"), "0\n7\n4294967295\n");
 }
 
 TEST_F(SampleFileTest, OpenEmptiesAnExistingFile) {
     std::ofstream(in_dir("datos.csv")) << "1\n2\n3\n";
     std::ofstream archivo;
     ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
-    EXPECT_EQ(contents(dir_ / "datos.csv"), "");
+    EXPECT_EQ(contents(dir_.path() / "datos.csv"), "");
 }
 
 TEST_F(SampleFileTest, OpenRefusesNamesTheSystemCannotTake) {
@@ -66,7 +56,7 @@ TEST_F(SampleFileTest, OpenRefusesNamesTheSystemCannotTake) {
 TEST_F(SampleFileTest, OpenRefusesANameWithANulByte) {
     std::ofstream archivo;
     EXPECT_FALSE(open_sample(archivo, in_dir(std::string("ab\0cd", 5)) + ".csv"));
-    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
 TEST_F(SampleFileTest, WriteOnAFullDiskFails) {

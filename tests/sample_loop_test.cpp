@@ -1,10 +1,10 @@
 #include "sample_loop.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace aleatorio {
 namespace {
@@ -34,12 +34,12 @@ TEST(SampleLoopTest, StopsWhenASampleFails) {
 TEST(SampleLoopTest, LargestVecesEnds) {
     std::uint64_t calls = 0;
     std::uint32_t last = 0;
-    const bool done = for_each_sample(std::numeric_limits<std::uint32_t>::max(),
-                                      [&](std::uint32_t iteracion) {
-                                          ++calls;
-                                          last = iteracion;
-                                          return calls <= (std::uint64_t{1} << 32);
-                                      });
+    const bool done =
+        for_each_sample(std::numeric_limits<std::uint32_t>::max(), [&](std::uint32_t iteracion) {
+            ++calls;
+            last = iteracion;
+            return calls <= (std::uint64_t{1} << 32);
+        });
     EXPECT_TRUE(done);
     EXPECT_EQ(calls, std::uint64_t{1} << 32);
     EXPECT_EQ(last, std::numeric_limits<std::uint32_t>::max());
