@@ -1,15 +1,16 @@
 #include "draw.h"
 
+#include <limits>
+
 namespace aleatorio {
 
 std::uint32_t draw(std::uint32_t minimo, std::uint32_t maximo, std::uint32_t r) {
-    // The full range 0..4294967295 holds 2^32 values, so its span wraps to 0; every r is in
-    // range there, and the remainder would divide by zero.
-    const std::uint32_t span = maximo - minimo + 1U;
-    if (span == 0) {
+    // The full range holds 2^32 values, one more than 32 bits can count: its span would wrap
+    // to 0 and the remainder divide by it. Every r is in range there.
+    if (minimo == 0 && maximo == std::numeric_limits<std::uint32_t>::max()) {
         return r;
     }
-    return minimo + r % span;
+    return minimo + r % (maximo - minimo + 1U);
 }
 
 }  // namespace aleatorio

@@ -79,9 +79,14 @@ int main() {
         return kExitRefused;
     }
 
+    // The C library's generator, seeded with the time in seconds: samples for a console
+    // trace, not for secrets, and two runs started in the same second draw alike on purpose.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     const bool recorded = for_each_sample(veces, [&](std::uint32_t iteracion) {
-        const auto numero = draw(minimo, maximo, static_cast<std::uint32_t>(std::rand()));
+        // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
+        const auto r = static_cast<std::uint32_t>(std::rand());
+        const std::uint32_t numero = draw(minimo, maximo, r);
         // Flushed: the line has no line end, and it must be on the console during the pause
         // whether standard output is a terminal, a pipe or a file.
         std::cout << kTraceHead << iteracion << kTraceMiddle << numero << std::flush;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <stdlib.h>
+#include <stdlib.h>  // NOLINT(modernize-deprecated-headers): POSIX mkdtemp lives here
 #include <string>
 #include <system_error>
 
