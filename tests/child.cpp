@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigaction lives here
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -52,9 +52,10 @@ void reset_signals() {
 Child::Child(const std::vector<std::string>& argv, const std::string& dir, Console console)
     : terminal_(console == Console::kTerminal) {
     // A child that exits while we still write to it must not kill the test.
-    ::signal(SIGPIPE, SIG_IGN);
+    static_cast<void>(::signal(SIGPIPE, SIG_IGN));
 
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }

@@ -44,6 +44,12 @@ const std::string kNoAnswer = "\nNo se ha recibido respuesta.";
 const std::string kTraceHead = "\nIteracion: ";
 const std::string kClosing = "\n\n ----  El programa ha finalizado.  ----";
 
+// A Windows build of the program, run here through Wine. Its console (on pipes) and its file
+// are in text mode, so both end their lines with CR LF. It gets no POSIX signals, and Wine
+// does not make a pseudo-terminal a Windows console.
+constexpr bool kWindowsProgram = ALEATORIO_TEST_CRLF != 0;
+const std::string kLineEnd = kWindowsProgram ? "\r\n" : "\n";
+
 // The longest word the program takes as a name.
 constexpr std::size_t kMaxWordLength = std::size_t{1} << 20;
 
@@ -87,22 +93,29 @@ std::string trace_text(const std::vector<Trace>& traces) {
 std::string records_of(const std::vector<Trace>& traces, std::size_t count) {
     std::string records;
     for (std::size_t i = 0; i < count && i < traces.size(); ++i) {
-        records += std::to_string(traces[i].numero) + "\n";
+        records += std::to_string(traces[i].numero) + kLineEnd;
     }
     return records;
 }
 
-// on_terminal: what a terminal shows for text: every line feed comes out as CR LF.
-std::string on_terminal(const std::string& text) {
-    std::string shown;
+// replace_line_feeds: text with every line feed written as end.
+std::string replace_line_feeds(const std::string& text, const std::string& end) {
+    std::string replaced;
     for (const char c : text) {
         if (c == '\n') {
-            shown += '\r';
+            replaced += end;
+        } else {
+            replaced += c;
         }
-        shown += c;
     }
-    return shown;
+    return replaced;
 }
+
+// with_line_ends: text as the program writes it to a pipe, with its own line end.
+std::string with_line_ends(const std::string& text) { return replace_line_feeds(text, kLineEnd); }
+
+// on_terminal: what a terminal shows for text: every line feed comes out as CR LF.
+std::string on_terminal(const std::string& text) { return replace_line_feeds(text, "\r\n"); }
 
 milliseconds between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<milliseconds>(to - from);
@@ -116,7 +129,7 @@ bool exited_with(const std::optional<int>& status, int code) {
 class RunTest : public testing::Test {
 protected:
     Child start(Console console = Console::kPipes) const {
-        return Child({ALEATORIO_PROGRAM}, dir_.path().string(), console);
+        return Child({ALEATORIO_TEST_COMMAND}, dir_.path().string(), console);
     }
 
     std::string file(const std::string& name) const {
@@ -129,7 +142,7 @@ protected:
     }
 
     // run_piped: answers all at once, as a script would, and waits for the end.
-    std::optional<int> run_piped(Child& child, const std::string& answers) const {
+    static std::optional<int> run_piped(Child& child, const std::string& answers) {
         child.send(answers);
         child.close_input();
         return child.wait_exit(kRunTimeout);
@@ -164,15 +177,19 @@ TEST_F(RunTest, PipedDialogueShowsTheTranscriptAndFillsTheFile) {
         EXPECT_GE(traces[i].numero, 5U);
         EXPECT_LE(traces[i].numero, 7U);
     }
-    EXPECT_EQ(child.output(), kPrompts + trace_text(traces) + kClosing);
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + trace_text(traces) + kClosing));
     EXPECT_EQ(child.errors(), "");
     EXPECT_EQ(file("datos.csv"), records_of(traces, 3));
     // Three one-second pauses and the closing three: never shorter.
     EXPECT_GE(between(child.started(), child.ended()), milliseconds(6000));
-    expect_shown_before_pauses(child, traces, child.output().rfind(kClosing));
+    expect_shown_before_pauses(child, traces, child.output().rfind(with_line_ends(kClosing)));
 }
 
 TEST_F(RunTest, TerminalSessionShowsTheTranscript) {
+    if (kWindowsProgram) {
+        GTEST_SKIP() << "a pseudo-terminal is no Windows console: Wine puts its own control "
+                        "sequences on it";
+    }
     Child child = start(Console::kTerminal);
     std::string typed;
     std::size_t seen = 0;
@@ -231,7 +248,7 @@ TEST_P(SampleRunTest, DrawsVecesPlusOneSamplesInRange) {
         EXPECT_GE(traces[i].numero, run.minimo);
         EXPECT_LE(traces[i].numero, run.maximo);
     }
-    EXPECT_EQ(child.output(), kPrompts + trace_text(traces) + kClosing);
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + trace_text(traces) + kClosing));
     EXPECT_EQ(file(run.word + ".csv"), records_of(traces, traces.size()));
 }
 
@@ -248,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                               kLongFolder + "/" + kLongFolder + "/" + kLongFolder + "/" +
                                   std::string(200, 'n'),
                               0, 1, 6}),
-    [](const testing::TestParamInfo<SampleRun>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<SampleRun>& run) { return run.param.label; });
 
 struct Refusal {
     const char* label;
@@ -266,7 +283,7 @@ TEST_P(RefusalTest, EndsAtOnceWithOneMessageAndNoFile) {
     Child child = start();
     const auto status = run_piped(child, refusal.answers);
     ASSERT_TRUE(exited_with(status, 1)) << child.output();
-    EXPECT_EQ(child.output(), refusal.output);
+    EXPECT_EQ(child.output(), with_line_ends(refusal.output));
     EXPECT_EQ(child.errors(), "");
     EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
     EXPECT_TRUE(fs::is_empty(dir_.path())) << "the refusal left something on disk";
@@ -298,13 +315,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MinusZeroMinimum", "datos\n2\n-0\n7\n",
                 kNamePrompt + kSecondsPrompt + kMinimumPrompt + kInvalid},
         Refusal{"MaximumAbove32Bits", "datos\n2\n5\n4294967296\n", kPrompts + kInvalid}),
-    [](const testing::TestParamInfo<Refusal>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.label; });
 
 TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
     write_file("datos.csv", "1\n2\n3\n");
     Child child = start();
     ASSERT_TRUE(exited_with(run_piped(child, "datos\n2\n7\n3\n"), 1));
-    EXPECT_EQ(child.output(), kPrompts + kRangeError);
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + kRangeError));
     EXPECT_EQ(file("datos.csv"), "1\n2\n3\n");
 }
 
@@ -333,10 +350,11 @@ TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
     child.send("datos\n2\n1\n6\n");
     child.close_input();
     std::vector<std::string> seen;
-    for (int i = 0; i <= 2; ++i) {
+    for (std::size_t i = 0; i <= 2; ++i) {
         ASSERT_TRUE(child.wait_for(kTraceHead + std::to_string(i) + " ", kPromptTimeout))
             << child.output();
-        const std::string next = i < 2 ? kTraceHead + std::to_string(i + 1) + " " : kClosing;
+        const std::string next =
+            i < 2 ? kTraceHead + std::to_string(i + 1) + " " : with_line_ends(kClosing);
         const auto content = wait_for_records(child, dir_.path() / "datos.csv", i + 1, next);
         ASSERT_TRUE(content) << "record " << i << " was not in the file during its pause";
         seen.push_back(*content);
@@ -359,11 +377,15 @@ TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
     ASSERT_TRUE(exited_with(status, 1)) << child.output();
     const std::vector<Trace> traces = traces_in(child.output());
     ASSERT_EQ(traces.size(), 1U) << child.output();
-    EXPECT_EQ(child.output(), kPrompts + trace_text(traces) + kWriteError + "datos.csv");
+    EXPECT_EQ(child.output(),
+              with_line_ends(kPrompts + trace_text(traces) + kWriteError + "datos.csv"));
     EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
 }
 
 TEST_F(RunTest, InterruptLeavesEveryShownRecord) {
+    if (kWindowsProgram) {
+        GTEST_SKIP() << "a Windows program gets no SIGINT; Wine turns it into an exit of its own";
+    }
     Child child = start();
     child.send("datos\n5\n1\n6\n");
     child.close_input();

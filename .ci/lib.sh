@@ -1,0 +1,26 @@
+# shellcheck shell=bash
+# Sourced by the CI scripts: installs, quietly, the Debian packages a fresh machine lacks.
+
+# missing_packages: the packages among the arguments that are not installed yet.
+missing_packages() {
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            printf '%s ' "$pkg"
+    done
+}
+
+# install_missing: installs those of the packages that are not there yet; a name ending in
+# :i386 adds that architecture first.
+install_missing() {
+    local missing
+    missing=$(missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    echo "== installing: $missing"
+    if [[ "$missing" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+    fi
+    # shellcheck disable=SC2086
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing; } \
+        >/dev/null
+}
