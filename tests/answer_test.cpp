@@ -140,6 +140,11 @@ TEST(ReadWordTest, TakesTheLongestWordButNotOneMore) {
     EXPECT_EQ(read_word(fits, word), Answer::kRead);
     EXPECT_TRUE(word == longest) << "read " << word.size() << " bytes";
 
+    std::istringstream ends_the_input(longest);
+    std::uint32_t value = kUntouched;
+    EXPECT_EQ(read_word(ends_the_input, word), Answer::kRead);
+    EXPECT_EQ(read_number(ends_the_input, value), Answer::kMissing);
+
     std::istringstream too_long(longest + "x\n");
     word = kUntouchedWord;
     EXPECT_EQ(read_word(too_long, word), Answer::kTooLong);
