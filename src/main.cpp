@@ -13,6 +13,7 @@
 #include "pause.h"
 #include "sample_file.h"
 #include "sample_loop.h"
+#include "trace.h"
 
 namespace {
 
@@ -83,13 +84,14 @@ int main() {
     // trace, not for secrets, and two runs started in the same second draw alike on purpose.
     // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    TraceBuffer trace{};
     const bool recorded = for_each_sample(veces, [&](std::uint32_t iteracion) {
         // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
         const auto r = static_cast<std::uint32_t>(std::rand());
         const std::uint32_t numero = draw(minimo, maximo, r);
         // Flushed: the line has no line end, and it must be on the console during the pause
         // whether standard output is a terminal, a pipe or a file.
-        std::cout << kTraceHead << iteracion << kTraceMiddle << numero << std::flush;
+        std::cout << trace_line(trace, iteracion, numero) << std::flush;
         if (!write_record(archivo, numero)) {
             return false;
         }
