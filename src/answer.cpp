@@ -1,7 +1,6 @@
 #include "answer.h"
 
 #include <charconv>
-#include <limits>
 #include <streambuf>
 #include <system_error>
 #include <utility>
@@ -43,9 +42,6 @@ Traits::int_type begin_answer(std::istream& in) {
     }
     return c;
 }
-
-// The most significant digits a 32-bit value can have.
-constexpr std::size_t kMaxDigits = std::numeric_limits<std::uint32_t>::digits10 + 1;
 
 }  // namespace
 
@@ -89,10 +85,10 @@ Answer read_number(std::istream& in, std::uint32_t& value) {
     while (c == '0') {
         c = buf.snextc();
     }
-    char digits[kMaxDigits];
+    char digits[kMaxNumberDigits];
     std::size_t count = 0;
     for (; is_digit(c); c = buf.snextc()) {
-        if (count == kMaxDigits) {
+        if (count == kMaxNumberDigits) {
             in.setstate(std::ios::failbit);
             return Answer::kInvalid;
         }

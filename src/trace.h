@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "answer.h"
 #include "messages.h"
 
 namespace aleatorio {
-
-// The most digits a 32-bit number prints as.
-inline constexpr std::size_t kMaxNumberDigits = 10;
 
 // Room for the longest trace line: both numbers at 4294967295.
 using TraceBuffer =
