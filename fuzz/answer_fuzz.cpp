@@ -56,14 +56,14 @@ Expected model_number(const std::string& bytes, std::size_t start) {
     constexpr std::uint64_t kLargest = 4294967295U;
     Expected e;
     std::size_t i = skip_model_space(bytes, start);
-    if (i < bytes.size() && bytes[i] == '+') {
-        ++i;
-    }
     if (i == bytes.size()) {
         e.answer = Answer::kMissing;
         return e;
     }
-    if (!model_digit(byte_at(bytes, i))) {
+    if (bytes[i] == '+') {
+        ++i;
+    }
+    if (i == bytes.size() || !model_digit(byte_at(bytes, i))) {
         e.answer = Answer::kInvalid;
         return e;
     }

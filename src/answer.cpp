@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "digits.h"
+
 namespace aleatorio {
 namespace {
 
@@ -69,15 +71,16 @@ Answer read_word(std::istream& in, std::string& word) {
 
 Answer read_number(std::istream& in, std::uint32_t& value) {
     Traits::int_type c = begin_answer(in);
+    if (is_eof(c)) {
+        return Answer::kMissing;
+    }
+    // A sign was typed, so the answer is there: whatever follows it, digits or not, or
+    // the end of the input, decides only whether it is a number.
     if (c == '+') {
         c = in.rdbuf()->snextc();
     }
-    if (is_eof(c)) {
-        in.setstate(std::ios::eofbit | std::ios::failbit);
-        return Answer::kMissing;
-    }
     if (!is_digit(c)) {
-        in.setstate(std::ios::failbit);
+        in.setstate(is_eof(c) ? std::ios::eofbit | std::ios::failbit : std::ios::failbit);
         return Answer::kInvalid;
     }
     std::streambuf& buf = *in.rdbuf();

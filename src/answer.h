@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <limits>
 #include <string>
 
 namespace aleatorio {
@@ -21,9 +20,6 @@ enum class Answer {
 // No file system takes a path anywhere near this long; stopping there keeps a
 // runaway input from growing the name until memory runs out.
 inline constexpr std::size_t kMaxWordLength = std::size_t{1} << 20;
-
-// The most digits a 32-bit number has: 4294967295 has ten.
-inline constexpr std::size_t kMaxNumberDigits = std::numeric_limits<std::uint32_t>::digits10 + 1;
 
 // read_word: skips white space, then reads up to the next white space, which stays in the input.
 Answer read_word(std::istream& in, std::string& word);

@@ -18,13 +18,15 @@
 namespace {
 
 constexpr int kExitDone = 0;
-constexpr int kExitRefused = 1;
+constexpr int kExitRefused = 1;      // an answer, the range or the file name was refused
+constexpr int kExitWriteFailed = 1;  // a record could not be written: the run stopped short
 
 constexpr std::uint32_t kSampleMilliseconds = 1000;
 constexpr std::uint32_t kClosingMilliseconds = 3000;
 
-// bad_answer: says why an answer could not be taken; false for one that was read.
-bool bad_answer(aleatorio::Answer answer) {
+// report_bad_answer: says why an answer could not be taken, and whether it said anything:
+// false for an answer that was read.
+bool report_bad_answer(aleatorio::Answer answer) {
     switch (answer) {
         case aleatorio::Answer::kRead:
             return false;
@@ -52,19 +54,19 @@ int main() {
     std::uint32_t maximo = 0;
 
     std::cout << kNamePrompt;
-    if (bad_answer(read_word(std::cin, nombre))) {
+    if (report_bad_answer(read_word(std::cin, nombre))) {
         return kExitRefused;
     }
     std::cout << kSecondsPrompt;
-    if (bad_answer(read_number(std::cin, veces))) {
+    if (report_bad_answer(read_number(std::cin, veces))) {
         return kExitRefused;
     }
     std::cout << kMinimumPrompt;
-    if (bad_answer(read_number(std::cin, minimo))) {
+    if (report_bad_answer(read_number(std::cin, minimo))) {
         return kExitRefused;
     }
     std::cout << kMaximumPrompt;
-    if (bad_answer(read_number(std::cin, maximo))) {
+    if (report_bad_answer(read_number(std::cin, maximo))) {
         return kExitRefused;
     }
 
@@ -100,7 +102,7 @@ int main() {
     });
     if (!recorded || !close_sample(archivo)) {
         std::cout << kWriteError << nombre;
-        return kExitRefused;
+        return kExitWriteFailed;
     }
 
     std::cout << kClosing << std::flush;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "answer.h"
+#include "digits.h"
 #include "messages.h"
 
 namespace aleatorio {

@@ -48,10 +48,11 @@ const NumberCase kNumberCases[] = {
     {"+\n5", Answer::kInvalid, kUntouched, nullptr},
     {"\xef\xbc\x91", Answer::kInvalid, kUntouched, nullptr},  // a full-width digit one
     {"\xff", Answer::kInvalid, kUntouched, nullptr},
+    {"+", Answer::kInvalid, kUntouched, nullptr},
+    {"  +", Answer::kInvalid, kUntouched, nullptr},
+    {"-", Answer::kInvalid, kUntouched, nullptr},
     {"", Answer::kMissing, kUntouched, nullptr},
     {" \n\t ", Answer::kMissing, kUntouched, nullptr},
-    {"+", Answer::kMissing, kUntouched, nullptr},
-    {"  +", Answer::kMissing, kUntouched, nullptr},
 };
 
 void PrintTo(const NumberCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }

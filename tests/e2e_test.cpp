@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -304,7 +305,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoName", "", kNamePrompt + kNoAnswer},
         Refusal{"OnlyWhiteSpace", " \n\t\n", kNamePrompt + kNoAnswer},
         Refusal{"NoSeconds", "datos", kNamePrompt + kSecondsPrompt + kNoAnswer},
-        Refusal{"PlusThenEnd", "datos\n+", kNamePrompt + kSecondsPrompt + kNoAnswer},
         Refusal{"NoMinimum", "datos\n2\n",
                 kNamePrompt + kSecondsPrompt + kMinimumPrompt + kNoAnswer},
         Refusal{"NoMaximum", "datos\n2\n5\n", kPrompts + kNoAnswer},
@@ -316,6 +316,55 @@ INSTANTIATE_TEST_SUITE_P(
                 kNamePrompt + kSecondsPrompt + kMinimumPrompt + kInvalid},
         Refusal{"MaximumAbove32Bits", "datos\n2\n5\n4294967296\n", kPrompts + kInvalid}),
     [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.label; });
+
+// What was typed at the seconds prompt, and what the program says after that prompt.
+struct Typed {
+    const char* label;
+    std::string text;
+    std::string verdict;
+};
+
+void PrintTo(const Typed& typed, std::ostream* os) { *os << typed.label; }
+
+// How the answer ends: a line end, or the end of the input right after it.
+struct Ending {
+    const char* label;
+    std::string text;
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.label; }
+
+class AnswerEndingTest : public RunTest,
+                         public testing::WithParamInterface<std::tuple<Typed, Ending>> {};
+
+// Something typed that is not a number is refused as such however the input ends; only an
+// input that ends with nothing but blanks says that no answer came.
+TEST_P(AnswerEndingTest, GivesOneVerdictWhicheverWayTheAnswerEnds) {
+    const auto& [typed, ending] = GetParam();
+    Child child = start();
+    const auto status = run_piped(child, "datos\n" + typed.text + ending.text);
+    ASSERT_TRUE(exited_with(status, 1)) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kNamePrompt + kSecondsPrompt + typed.verdict));
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+const Typed kTyped[] = {
+    {"Nothing", "", kNoAnswer},
+    {"Blanks", " \t ", kNoAnswer},
+    {"Plus", "+", kInvalid},
+    {"Minus", "-", kInvalid},
+    {"PlusSeven", "+7", kMinimumPrompt + kNoAnswer},
+    {"Letter", "x", kInvalid},
+};
+
+const Ending kEndings[] = {{"LineEnd", "\n"}, {"EndOfInput", ""}};
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerEndingTest,
+                         testing::Combine(testing::ValuesIn(kTyped), testing::ValuesIn(kEndings)),
+                         [](const testing::TestParamInfo<std::tuple<Typed, Ending>>& run) {
+                             return std::string(std::get<0>(run.param).label) + "Then" +
+                                    std::get<1>(run.param).label;
+                         });
 
 TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
     write_file("datos.csv", "1\n2\n3\n");
