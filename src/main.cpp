@@ -1,5 +1,6 @@
 // aleatorio: asks for a file name, a number of seconds and a range, then draws one number in
 // that range each second, shows it and appends it to the file, for samples 0 to the seconds.
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,15 @@ constexpr int kExitWriteFailed = 1;  // a record could not be written: the run s
 constexpr std::uint32_t kSampleMilliseconds = 1000;
 constexpr std::uint32_t kClosingMilliseconds = 3000;
 
+// keep_recording_without_console: lets a console that goes away fail its writes, and no
+// more. The program is a recorder: on Linux the reader of a console pipe going away would end
+// it by SIGPIPE, with records still to come; a Windows console that closes fails the writes.
+void keep_recording_without_console() {
+#ifndef _WIN32
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
+#endif
+}
+
 // report_bad_answer: says why an answer could not be taken, and whether it said anything:
 // false for an answer that was read.
 bool report_bad_answer(aleatorio::Answer answer) {
@@ -47,6 +57,7 @@ bool report_bad_answer(aleatorio::Answer answer) {
 
 int main() {
     using namespace aleatorio;
+    keep_recording_without_console();
 
     std::string nombre;
     std::uint32_t veces = 0;

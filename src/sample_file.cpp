@@ -1,17 +1,22 @@
 #include "sample_file.h"
 
+#include <filesystem>
 #include <ios>
+#include <optional>
+
+#include "file_name.h"
 
 namespace aleatorio {
 
 bool open_sample(std::ofstream& archivo, const std::string& nombre) {
-    // The system reads a name up to its first NUL byte: such a name would open a shorter
-    // one, without the suffix, so it is refused like any name the system refuses.
-    if (nombre.find('\0') != std::string::npos) {
+    // A name that would open another file than the one named is refused like any name the
+    // system refuses.
+    const std::optional<std::filesystem::path> path = system_path(nombre);
+    if (!path) {
         return false;
     }
     // Text mode: the line end is the platform's own (CRLF on Windows).
-    archivo.open(nombre, std::ios::out | std::ios::trunc);
+    archivo.open(*path, std::ios::out | std::ios::trunc);
     return archivo.is_open();
 }
 

@@ -158,6 +158,12 @@ void Child::close_input() {
     }
 }
 
+void Child::close_output() {
+    if (!terminal_) {
+        close_fd(output_fd_);
+    }
+}
+
 void Child::pump(Clock::time_point deadline) {
     const std::size_t before = output_.size();
     do {

@@ -35,6 +35,8 @@ public:
     void send(std::string_view text);
     // close_input: ends the input (pipes only).
     void close_input();
+    // close_output: stops reading the output, as a reader that goes away (pipes only).
+    void close_output();
 
     // wait_for: reads until the output holds text at or after from; returns where it starts,
     // or nothing when the timeout passes or the output ends first.

@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 #include "child.h"
 #include "temp_dir.h"
+#include "terminal.h"
 
 namespace e2e {
 namespace {
@@ -186,27 +188,31 @@ TEST_F(RunTest, PipedDialogueShowsTheTranscriptAndFillsTheFile) {
     expect_shown_before_pauses(child, traces, child.output().rfind(with_line_ends(kClosing)));
 }
 
+// The prompts of a run and the answers datos, 2, 5 and 7.
+const std::pair<std::string, std::string> kDialogue[] = {
+    {kNamePrompt, "datos"},
+    {kSecondsPrompt, "2"},
+    {kMinimumPrompt, "5"},
+    {kMaximumPrompt, "7"},
+};
+
+// The raw bytes on a terminal; the screen, for a Windows build too, is TypedSession below.
 TEST_F(RunTest, TerminalSessionShowsTheTranscript) {
     if (kWindowsProgram) {
-        GTEST_SKIP() << "a pseudo-terminal is no Windows console: Wine puts its own control "
-                        "sequences on it";
+        GTEST_SKIP() << "Wine's console redraws what it shows with control sequences of its "
+                        "own: its screen is compared instead, in the typed sessions";
     }
     Child child = start(Console::kTerminal);
     std::string typed;
     std::size_t seen = 0;
-    const std::pair<std::string, std::string> steps[] = {
-        {kNamePrompt, "datos\n"},
-        {kSecondsPrompt, "2\n"},
-        {kMinimumPrompt, "5\n"},
-        {kMaximumPrompt, "7\n"},
-    };
-    // Each answer is typed only once its prompt is on the screen.
-    for (const auto& [prompt, answer] : steps) {
+    // Each answer is typed only once its prompt is on the screen, and Enter is a carriage
+    // return, as a keyboard sends it; the terminal echoes it as a line end.
+    for (const auto& [prompt, answer] : kDialogue) {
         const auto at = child.wait_for(on_terminal(prompt), kPromptTimeout, seen);
         ASSERT_TRUE(at) << "prompt not shown: " << child.output();
         seen = *at + on_terminal(prompt).size();
-        child.send(answer);
-        typed += prompt + answer;
+        child.send(answer + "\r");
+        typed += prompt + answer + "\n";
     }
     const auto status = child.wait_exit(kRunTimeout);
     ASSERT_TRUE(exited_with(status, 0)) << child.output();
@@ -216,6 +222,206 @@ TEST_F(RunTest, TerminalSessionShowsTheTranscript) {
     EXPECT_EQ(child.output(), on_terminal(typed + trace_text(traces) + kClosing));
     EXPECT_EQ(file("datos.csv"), records_of(traces, 3));
     expect_shown_before_pauses(child, traces, child.output().rfind(on_terminal(kClosing)));
+}
+
+// files_under: every file in the folder and the folders in it.
+std::vector<fs::path> files_under(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+// screen_lines: the lines a screen shows for text written from its top-left corner, without
+// trailing blanks, as Terminal::screen gives them.
+std::vector<std::string> screen_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', begin);
+        std::string line = text.substr(begin, end - begin);
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+        if (end == std::string::npos) {
+            break;
+        }
+        begin = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The trace lines on a screen, with no offsets.
+std::vector<Trace> traces_on(const std::vector<std::string>& screen) {
+    std::vector<Trace> found;
+    for (const std::string& line : screen) {
+        const std::vector<Trace> traces = traces_in("\n" + line);
+        if (traces.size() == 1 && traces.front().end == line.size() + 1) {
+            found.push_back(traces.front());
+        }
+    }
+    return found;
+}
+
+// The prompt as its line shows it, before the answer is typed.
+std::string prompt_line(const std::string& prompt) { return screen_lines(prompt).back(); }
+
+// Sessions typed at a terminal emulator and read off its screen. Wine gives a Windows build
+// run there a Windows console, in the code pages of the locale the terminal has.
+class TypedSessionTest : public RunTest {
+protected:
+    void SetUp() override {
+        if (!Terminal::tmux_program()) {
+            GTEST_SKIP() << "no tmux on PATH: reading a screen needs a terminal emulator";
+        }
+    }
+
+    Terminal open_terminal(const std::string& locale) const {
+        return Terminal({ALEATORIO_TEST_COMMAND}, dir_.path().string(), locale);
+    }
+
+    // answer: types text once prompt is the screen's last line, then Enter.
+    static testing::AssertionResult answer(const Terminal& terminal, const std::string& prompt,
+                                           const std::string& text) {
+        if (!terminal.wait_for_last_line(prompt_line(prompt), kPromptTimeout)) {
+            return testing::AssertionFailure() << "prompt not shown: " << prompt << "\n"
+                                               << joined(terminal.screen());
+        }
+        terminal.type(text);
+        terminal.press("Enter");
+        return testing::AssertionSuccess();
+    }
+
+    // answer_all: types the four answers, each once its prompt is shown.
+    static testing::AssertionResult answer_all(const Terminal& terminal, const std::string& name,
+                                               const std::string& veces, const std::string& minimo,
+                                               const std::string& maximo) {
+        const std::pair<std::string, std::string> steps[] = {{kNamePrompt, name},
+                                                             {kSecondsPrompt, veces},
+                                                             {kMinimumPrompt, minimo},
+                                                             {kMaximumPrompt, maximo}};
+        for (const auto& [prompt, text] : steps) {
+            if (testing::AssertionResult typed = answer(terminal, prompt, text); !typed) {
+                return typed;
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+};
+
+const std::string kSpanish = "es_ES.UTF-8";  // Wine: console code page 850, ANSI 1252
+const std::string kRussian = "ru_RU.UTF-8";  // Wine: console code page 866, ANSI 1251
+const std::string kGreek = "el_GR.UTF-8";    // Wine: ANSI code page 1253
+
+TEST_F(TypedSessionTest, ShowsTheTranscriptOnScreen) {
+    const Terminal terminal = open_terminal(kSpanish);
+    std::string shown;
+    for (const auto& [prompt, text] : kDialogue) {
+        ASSERT_TRUE(answer(terminal, prompt, text));
+        shown += prompt + text + "\n";  // Enter, echoed
+    }
+    const auto exit = terminal.wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 0) << joined(terminal.screen());
+
+    const std::vector<std::string> screen = terminal.screen();
+    const std::vector<Trace> traces = traces_on(screen);
+    ASSERT_EQ(traces.size(), 3U) << joined(screen);
+    EXPECT_EQ(joined(screen), joined(screen_lines(shown + trace_text(traces) + kClosing)));
+    EXPECT_EQ(file("datos.csv"), records_of(traces, 3));
+}
+
+struct TypedName {
+    const char* label;
+    std::string locale;
+    std::string name;         // as typed, in UTF-8: the terminal hands it to the console
+    std::string folder = {};  // made before the run
+};
+
+void PrintTo(const TypedName& typed, std::ostream* os) { *os << typed.label; }
+
+class TypedNameTest : public TypedSessionTest, public testing::WithParamInterface<TypedName> {};
+
+// The file bears the name as typed, whatever the console's code page: Wine keeps a Windows
+// name as UTF-8 on this side.
+TEST_P(TypedNameTest, MakesTheFileNamedAsTyped) {
+    const TypedName& typed = GetParam();
+    if (!typed.folder.empty()) {
+        fs::create_directory(dir_.path() / typed.folder);
+    }
+    const Terminal terminal = open_terminal(typed.locale);
+    ASSERT_TRUE(answer_all(terminal, typed.name, "1", "1", "6"));
+    const auto exit = terminal.wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 0) << joined(terminal.screen());
+
+    const std::vector<Trace> traces = traces_on(terminal.screen());
+    ASSERT_EQ(traces.size(), 2U) << joined(terminal.screen());
+    EXPECT_EQ(file(typed.name + ".csv"), records_of(traces, 2));
+    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{dir_.path() / (typed.name + ".csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Consoles, TypedNameTest,
+    testing::Values(TypedName{"SpanishConsole", kSpanish, "se\u00f1al_a\u00f1o"},
+                    TypedName{"InAFolderOfTheSameName", kSpanish, "a\u00f1o/muestras", "a\u00f1o"},
+                    TypedName{"RussianConsole", kRussian, "\u0434\u0430\u043d\u043d\u044b\u0435"}),
+    [](const testing::TestParamInfo<TypedName>& typed) { return typed.param.label; });
+
+TEST_F(TypedSessionTest, NameInAMissingFolderIsRefused) {
+    const Terminal terminal = open_terminal(kSpanish);
+    ASSERT_TRUE(answer_all(terminal, "a\u00f1o/muestras", "1", "1", "6"));
+    const auto exit = terminal.wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 1) << joined(terminal.screen());
+    // Wine's C runtime shows the name's bytes in the ANSI code page: the pipe tests check them.
+    EXPECT_EQ(terminal.screen().back().rfind(prompt_line(kOpenError), 0), 0U)
+        << joined(terminal.screen());
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+// Ctrl-C typed during a pause ends the run; every record shown is in the file. Linux ends the
+// program by SIGINT. Wine reports exit status 0 where Windows reports STATUS_CONTROL_C_EXIT, so
+// no status is checked for a Windows build: the records are what the person keeps.
+TEST_F(TypedSessionTest, CtrlCLeavesEveryShownRecord) {
+    const Terminal terminal = open_terminal(kSpanish);
+    ASSERT_TRUE(answer_all(terminal, "datos", "9", "1", "6"));
+    ASSERT_TRUE(terminal.wait_for_screen("Iteracion: 1 ", kPromptTimeout))
+        << joined(terminal.screen());
+    // Typed during a pause, once the second record is in the file.
+    const Clock::time_point deadline = Clock::now() + kPromptTimeout;
+    for (std::string records = file("datos.csv");
+         std::count(records.begin(), records.end(), '\n') < 2 && Clock::now() < deadline;
+         records = file("datos.csv")) {
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    terminal.press("C-c");
+    const auto exit = terminal.wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit) << joined(terminal.screen());
+    if (!kWindowsProgram) {
+        EXPECT_EQ(exit->signal, SIGINT);
+    }
+    // A Linux terminal echoes the key as ^C after the last line.
+    std::vector<std::string> screen = terminal.screen();
+    for (std::string& line : screen) {
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "^C") == 0) {
+            line.resize(line.size() - 2);
+        }
+    }
+    const std::vector<Trace> traces = traces_on(screen);
+    ASSERT_GE(traces.size(), 2U) << joined(screen);
+    EXPECT_LT(traces.size(), 10U) << "the run was not cut short";
+    EXPECT_EQ(file("datos.csv"), records_of(traces, traces.size()));
 }
 
 struct SampleRun {
@@ -366,6 +572,108 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnswerEndingTest,
                                     std::get<1>(run.param).label;
                          });
 
+// Sets LC_ALL for the children started while it lives: Wine takes the code pages from it.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const std::string& locale) {
+        if (const char* old = std::getenv("LC_ALL")) {
+            old_ = old;
+        }
+        setenv("LC_ALL", locale.c_str(), 1);
+    }
+    ~ScopedLocale() {
+        if (old_) {
+            setenv("LC_ALL", old_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// A name sent on a pipe, and the file each build makes of it; none where it is refused.
+struct PipedName {
+    std::string label;
+    std::string locale;
+    std::string typed;
+    std::optional<std::string> linux_file;
+    std::optional<std::string> windows_file;  // as Wine keeps it on this side: in UTF-8
+    std::string folder = {};                  // made before the run
+};
+
+void PrintTo(const PipedName& name, std::ostream* os) { *os << name.label; }
+
+class PipedNameTest : public RunTest, public testing::WithParamInterface<PipedName> {};
+
+// Off a console, a Windows build reads a name as UTF-8 when it is valid UTF-8 and in the ANSI
+// code page when not; here a name is its bytes. A refused name gets the open error with the
+// bytes as typed, and nothing is written.
+TEST_P(PipedNameTest, OpensTheFileTheNameMeans) {
+    const PipedName& name = GetParam();
+    const ScopedLocale locale(name.locale);
+    if (!name.folder.empty()) {
+        fs::create_directories(dir_.path() / name.folder);
+    }
+    Child child = start();
+    const auto status = run_piped(child, name.typed + "\n0\n1\n6\n");
+    const std::optional<std::string>& made = kWindowsProgram ? name.windows_file : name.linux_file;
+    if (!made) {
+        ASSERT_TRUE(exited_with(status, 1)) << child.output();
+        EXPECT_EQ(child.output(), with_line_ends(kPrompts + kOpenError + name.typed + ".csv"));
+        EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{});
+        return;
+    }
+    ASSERT_TRUE(exited_with(status, 0)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 1U) << child.output();
+    EXPECT_EQ(file(*made), records_of(traces, 1));
+    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{dir_.path() / *made});
+}
+
+const std::string kAnoUtf8 = "a\xC3\xB1o";  // año in UTF-8
+const std::string kBnosAnsi = "b\xF1os";    // bños in code page 1252
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PipedNameTest,
+    testing::Values(PipedName{"Utf8", kSpanish, kAnoUtf8, kAnoUtf8 + ".csv", kAnoUtf8 + ".csv"},
+                    PipedName{"AnsiCodePage", kSpanish, kBnosAnsi, kBnosAnsi + ".csv",
+                              "b\xC3\xB1os.csv"},
+                    PipedName{"Utf8InAMissingFolder", kSpanish, kAnoUtf8 + "/datos", std::nullopt,
+                              std::nullopt},
+                    PipedName{"AnsiInAMissingFolder", kSpanish, kBnosAnsi + "/datos", std::nullopt,
+                              std::nullopt},
+                    // Code page 1253 has no character at 0xAA.
+                    PipedName{"ByteTheCodePageLacks", kGreek, "a\xAA", "a\xAA.csv", std::nullopt}),
+    [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
+
+// device: a name that is a device's on Windows, and a file like any other here.
+PipedName device(const std::string& label, const std::string& typed,
+                 const std::string& folder = {}) {
+    return {label, kSpanish, typed, typed + ".csv", std::nullopt, folder};
+}
+
+// ordinary: a name that merely looks like a device's.
+PipedName ordinary(const std::string& label, const std::string& typed) {
+    return {label, kSpanish, typed, typed + ".csv", typed + ".csv"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, PipedNameTest,
+    testing::Values(device("Nul", "nul"), device("NulInCapitals", "NUL"), device("Aux", "aux"),
+                    device("Con", "con"), device("Prn", "prn"), device("Com1", "com1"),
+                    device("Com9", "COM9"), device("Com0", "com0"), device("Lpt1", "lpt1"),
+                    device("Lpt9", "Lpt9"), device("ConsoleInput", "conin$"),
+                    device("ConsoleOutput", "CONOUT$"), device("WithAnExtension", "nul.datos"),
+                    device("InAFolder", "carpeta/nul", "carpeta"), device("AfterADrive", "c:nul"),
+                    device("BeforeAColon", "nul:"), ordinary("Nulo", "nulo"),
+                    ordinary("Com10", "com10"), ordinary("Auxiliar", "auxiliar"),
+                    ordinary("LptWithoutANumber", "lpt")),
+    [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
+
 TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
     write_file("datos.csv", "1\n2\n3\n");
     Child child = start();
@@ -429,6 +737,32 @@ TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
     EXPECT_EQ(child.output(),
               with_line_ends(kPrompts + trace_text(traces) + kWriteError + "datos.csv"));
     EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+}
+
+// A console pipe whose reader goes away fails the writes to it, and no more: the run goes on
+// to its end with every record in the file, as with a Windows console that closes.
+TEST_F(RunTest, ClosedConsolePipeLetsTheRunRecordToTheEnd) {
+    Child child = start();
+    child.send("datos\n3\n1\n9\n");
+    child.close_input();
+    // A trace line is written whole: its number comes with it.
+    ASSERT_TRUE(child.wait_for(kTraceHead + "0   Numero: ", kPromptTimeout)) << child.output();
+    const std::vector<Trace> shown = traces_in(child.output());
+    child.close_output();
+    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0));
+
+    ASSERT_EQ(shown.size(), 1U);
+    const std::string records = file("datos.csv");
+    EXPECT_EQ(records.rfind(records_of(shown, 1), 0), 0U) << records;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < records.size(); ++count) {
+        const std::size_t end = records.find(kLineEnd, at);
+        ASSERT_NE(end, std::string::npos) << records;
+        const unsigned long numero = std::stoul(records.substr(at, end - at));
+        EXPECT_TRUE(numero >= 1 && numero <= 9) << records;
+        at = end + kLineEnd.size();
+    }
+    EXPECT_EQ(count, 4U) << records;
 }
 
 TEST_F(RunTest, InterruptLeavesEveryShownRecord) {

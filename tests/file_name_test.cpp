@@ -1,0 +1,60 @@
+#include "file_name.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace aleatorio {
+namespace {
+
+struct DeviceCase {
+    const wchar_t* name;
+    bool device;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::wstring(c.name));
+}
+
+class DeviceNameTest : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DeviceNameTest, TellsADeviceFromAFile) {
+    EXPECT_EQ(is_device_name(GetParam().name), GetParam().device);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DeviceNameTest,
+    testing::Values(DeviceCase{L"nul.csv", true}, DeviceCase{L"NUL.csv", true},
+                    DeviceCase{L"Con.csv", true}, DeviceCase{L"prn.csv", true},
+                    DeviceCase{L"aux.csv", true}, DeviceCase{L"com0.csv", true},
+                    DeviceCase{L"COM9.csv", true}, DeviceCase{L"lpt1.csv", true},
+                    DeviceCase{L"com\u00B9.csv", true}, DeviceCase{L"LPT\u00B3.csv", true},
+                    DeviceCase{L"conin$.csv", true}, DeviceCase{L"CONOUT$.csv", true},
+                    DeviceCase{L"nul", true}, DeviceCase{L"nul.datos.csv", true},
+                    DeviceCase{L"nul  .csv", true}, DeviceCase{L"dir\\nul.csv", true},
+                    DeviceCase{L"a/b/aux.csv", true}, DeviceCase{L"c:nul.csv", true},
+                    DeviceCase{L"C:\\datos\\con.csv", true}, DeviceCase{L"nul:.csv", true},
+                    DeviceCase{L"nulo.csv", false}, DeviceCase{L"com10.csv", false},
+                    DeviceCase{L"auxiliar.csv", false}, DeviceCase{L"lpt.csv", false},
+                    DeviceCase{L"com\u00B4.csv", false}, DeviceCase{L" nul.csv", false},
+                    DeviceCase{L"nul/datos.csv", false}, DeviceCase{L"conin.csv", false},
+                    DeviceCase{L"conout$$.csv", false}, DeviceCase{L".csv", false},
+                    DeviceCase{L"", false}, DeviceCase{L"dat\u00F1os.csv", false}));
+
+#ifndef _WIN32
+// A name is bytes here: no code page, and no name is a device's.
+TEST(SystemPathTest, PassesTheBytesThrough) {
+    for (const std::string nombre :
+         {"datos.csv", "a\xC3\xB1o.csv", "b\xF1os.csv", "nul.csv", "dir/con.csv", "\xFF\xFE.csv"}) {
+        const auto path = system_path(nombre);
+        ASSERT_TRUE(path) << nombre;
+        EXPECT_EQ(path->native(), nombre);
+    }
+}
+#endif
+
+// The system would stop at the NUL and open "ab", a name the user never gave.
+TEST(SystemPathTest, RefusesANulByte) { EXPECT_FALSE(system_path(std::string("ab\0cd.csv", 9))); }
+
+}  // namespace
+}  // namespace aleatorio

@@ -1,0 +1,167 @@
+#include "terminal.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "child.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr auto kTmuxTimeout = std::chrono::seconds(20);
+constexpr auto kPoll = milliseconds(50);
+const std::string kSession = "aleatorio";
+
+// quoted: text as one word for the shell tmux starts the pane's command with.
+std::string quoted(const std::string& text) {
+    std::string word = "'";
+    for (const char c : text) {
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return word + "'";
+}
+
+std::string trimmed_right(std::string line) {
+    line.erase(line.find_last_not_of(" \t\r\n") + 1);
+    return line;
+}
+
+}  // namespace
+
+std::optional<std::string> Terminal::tmux_program() {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/tmux";
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+Terminal::Terminal(const std::vector<std::string>& command, const std::string& dir,
+                   const std::string& locale)
+    : program_(tmux_program().value_or("tmux")),
+      socket_((home_.path() / "socket").string()),
+      config_((home_.path() / "tmux.conf").string()) {
+    // The pane stays once the program has ended, so that its last screen and its status can
+    // be read, and shows nothing of its own: no status line, no message when it ends.
+    std::ofstream(config_) << "set -g remain-on-exit on\n"
+                              "set -g remain-on-exit-format ''\n"
+                              "set -g status off\n"
+                              "set -g history-limit 10000\n";
+    std::string shell_command = "exec";
+    for (const std::string& word : command) {
+        shell_command += " " + quoted(word);
+    }
+    tmux({"new-session", "-d", "-s", kSession, "-x", "80", "-y", "24", "-c", dir, "-e",
+          "LC_ALL=" + locale, shell_command});
+}
+
+Terminal::~Terminal() {
+    try {
+        tmux({"kill-server"});
+    } catch (const std::exception&) {
+        // The server is gone already.
+    }
+}
+
+std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
+    // -u: the keys and the screen are UTF-8, whatever locale the tests run in.
+    std::vector<std::string> argv = {program_, "-u", "-S", socket_, "-f", config_};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Child child(argv, home_.path().string(), Console::kPipes);
+    child.close_input();
+    const std::optional<int> status = child.wait_exit(kTmuxTimeout);
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        throw std::runtime_error("tmux " + arguments.front() + " failed: " + child.errors());
+    }
+    return child.output();
+}
+
+void Terminal::type(std::string_view text) const {
+    tmux({"send-keys", "-t", kSession, "-l", std::string(text)});
+}
+
+void Terminal::press(const std::string& key) const { tmux({"send-keys", "-t", kSession, key}); }
+
+std::vector<std::string> Terminal::screen() const {
+    std::istringstream text(tmux({"capture-pane", "-p", "-S", "-", "-t", kSession}));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(trimmed_right(line));
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+bool Terminal::ended() const {
+    return tmux({"display-message", "-p", "-t", kSession, "#{pane_dead}"}) == "1\n";
+}
+
+bool Terminal::wait_for_last_line(const std::string& line,
+                                  std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::string wanted = trimmed_right(line);
+    for (;;) {
+        const bool over = ended();
+        const std::vector<std::string> lines = screen();
+        if (!lines.empty() && lines.back() == wanted) {
+            return true;
+        }
+        if (over || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+bool Terminal::wait_for_screen(const std::string& text, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const bool over = ended();
+        for (const std::string& line : screen()) {
+            if (line.compare(0, text.size(), text) == 0) {
+                return true;
+            }
+        }
+        if (over || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+std::optional<Exit> Terminal::wait_exit(std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ended()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    // Either field is empty when it does not apply.
+    const std::string fields =
+        tmux({"display-message", "-p", "-t", kSession, "#{pane_dead_status}:#{pane_dead_signal}"});
+    const std::size_t colon = fields.find(':');
+    const auto number = [](const std::string& field) -> std::optional<int> {
+        if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoi(field);
+    };
+    return Exit{number(fields.substr(0, colon)), number(trimmed_right(fields.substr(colon + 1)))};
+}
+
+}  // namespace e2e

@@ -1,0 +1,64 @@
+// A terminal emulator for the end-to-end tests: the program alone in a tmux pane, typed at key
+// by key and read off the screen, as a person at a console types and reads. Where a console
+// writes its own control sequences (Wine's does), the screen is what can be compared.
+#ifndef ALEATORIO_TESTS_TERMINAL_H
+#define ALEATORIO_TESTS_TERMINAL_H
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace e2e {
+
+// How the program in the pane ended: its exit status, or the signal that ended it.
+struct Exit {
+    std::optional<int> status;
+    std::optional<int> signal;
+};
+
+class Terminal {
+public:
+    // tmux_program: the tmux on PATH, or nothing when there is none.
+    static std::optional<std::string> tmux_program();
+
+    // Starts command in a pane of 80 by 24 characters, in the working directory dir, with
+    // LC_ALL set to locale (which is how Wine picks the console's code page).
+    Terminal(const std::vector<std::string>& command, const std::string& dir,
+             const std::string& locale);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // type: sends text as the keys that make it (UTF-8 text as its characters).
+    void type(std::string_view text) const;
+    // press: sends one key by its tmux name: "Enter" (a carriage return), "C-c".
+    void press(const std::string& key) const;
+
+    // screen: every line shown so far, the scrolled-off ones first, without trailing blanks on
+    // a line or blank lines at the end.
+    std::vector<std::string> screen() const;
+    // wait_for_last_line: waits until the screen's last line is line; false on a timeout or
+    // once the program has ended without showing it.
+    bool wait_for_last_line(const std::string& line, std::chrono::milliseconds timeout) const;
+    // wait_for_screen: waits until some line on the screen begins with text.
+    bool wait_for_screen(const std::string& text, std::chrono::milliseconds timeout) const;
+    // wait_exit: waits until the program has ended; nothing on a timeout.
+    std::optional<Exit> wait_exit(std::chrono::milliseconds timeout) const;
+
+private:
+    std::string tmux(const std::vector<std::string>& arguments) const;
+    bool ended() const;
+
+    std::string program_;
+    TempDir home_;  // the server's socket and configuration, apart from the program's folder
+    std::string socket_;
+    std::string config_;
+};
+
+}  // namespace e2e
+
+#endif  // ALEATORIO_TESTS_TERMINAL_H
