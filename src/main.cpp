@@ -9,6 +9,7 @@
 #include <string>
 
 #include "answer.h"
+#include "arguments.h"
 #include "draw.h"
 #include "messages.h"
 #include "pause.h"
@@ -55,8 +56,18 @@ bool report_bad_answer(aleatorio::Answer answer) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
     using namespace aleatorio;
+    switch (request_of(argc, argv)) {
+        case Request::kHelp:
+            std::cout << kHelp;
+            return kExitDone;
+        case Request::kVersion:
+            std::cout << kVersion;
+            return kExitDone;
+        case Request::kRun:
+            break;
+    }
     keep_recording_without_console();
 
     std::string nombre;

@@ -131,8 +131,11 @@ bool exited_with(const std::optional<int>& status, int code) {
 // Every test runs the program in a folder of its own.
 class RunTest : public testing::Test {
 protected:
-    Child start(Console console = Console::kPipes) const {
-        return Child({ALEATORIO_TEST_COMMAND}, dir_.path().string(), console);
+    Child start(Console console = Console::kPipes,
+                const std::vector<std::string>& arguments = {}) const {
+        std::vector<std::string> argv = {ALEATORIO_TEST_COMMAND};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return Child(argv, dir_.path().string(), console);
     }
 
     std::string file(const std::string& name) const {
@@ -522,6 +525,27 @@ INSTANTIATE_TEST_SUITE_P(
                 kNamePrompt + kSecondsPrompt + kMinimumPrompt + kInvalid},
         Refusal{"MaximumAbove32Bits", "datos\n2\n5\n4294967296\n", kPrompts + kInvalid}),
     [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.label; });
+
+// --version and --help answer at once, as an installed command does, and ask nothing.
+TEST_F(RunTest, VersionAndHelpAnswerWithoutARun) {
+    Child version = start(Console::kPipes, {"--version"});
+    ASSERT_TRUE(exited_with(run_piped(version, "datos\n0\n1\n6\n"), 0)) << version.output();
+    EXPECT_EQ(version.output(), with_line_ends("aleatorio " ALEATORIO_TEST_VERSION "\n"));
+
+    Child help = start(Console::kPipes, {"otra", "--help"});
+    ASSERT_TRUE(exited_with(run_piped(help, "datos\n0\n1\n6\n"), 0)) << help.output();
+    EXPECT_EQ(help.output().rfind("Uso: aleatorio [--help | --version]" + kLineEnd, 0), 0U)
+        << help.output();
+    EXPECT_NE(help.output().find("man aleatorio"), std::string::npos) << help.output();
+    EXPECT_EQ(help.output().find(kNamePrompt), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(RunTest, OtherArgumentsAreIgnored) {
+    Child child = start(Console::kPipes, {"datos", "-h", "--"});
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n2\n7\n3\n"), 1)) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + kRangeError));
+}
 
 // What was typed at the seconds prompt, and what the program says after that prompt.
 struct Typed {

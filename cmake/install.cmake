@@ -1,0 +1,50 @@
+# What an install puts where. On Linux: the program, its manual pages in English and Spanish,
+# and its documents, in the usual places. On Windows: the program with its guides and licence
+# side by side, in CRLF text, for a person who unpacks a zip.
+include(GNUInstallDirs)
+
+# The maintainer the Debian package and its changelog name: a role, not a person.
+set(ALEATORIO_MAINTAINER "aleatorio maintainers <maintainers@users.noreply.c-seed-71a70d0f.example>"
+    CACHE STRING "Maintainer of the packages, as Name <address>")
+
+if(WIN32)
+    install(TARGETS aleatorio RUNTIME DESTINATION . COMPONENT program)
+    foreach(guide LEEME README)
+        configure_file(packaging/windows/${guide}.txt.in ${guide}.txt @ONLY NEWLINE_STYLE CRLF)
+    endforeach()
+    configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LEEME.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt
+                  ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+            DESTINATION . COMPONENT documents)
+    return()
+endif()
+
+install(TARGETS aleatorio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+
+# aleatorio_gzipped: configures source into the build tree and compresses it there as man and
+# Debian want their pages and changelogs: best compression, no name or time stamp inside.
+function(aleatorio_gzipped source output)
+    find_program(ALEATORIO_GZIP gzip REQUIRED)
+    configure_file(${source} ${output} @ONLY)
+    add_custom_command(OUTPUT ${output}.gz
+        COMMAND ${ALEATORIO_GZIP} -9 -n -k -f ${output}
+        DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${output}
+        COMMENT "Compressing ${output}")
+    string(MAKE_C_IDENTIFIER "${output}" target)
+    add_custom_target(${target} ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${output}.gz)
+endfunction()
+
+aleatorio_gzipped(man/aleatorio.1.in man/aleatorio.1)
+aleatorio_gzipped(man/es/aleatorio.1.in man/es/aleatorio.1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/aleatorio.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/es/aleatorio.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1 COMPONENT program)
+
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
+# The Debian package carries these as its copyright and changelog.gz instead.
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT upstream)
+
+aleatorio_gzipped(packaging/debian/changelog.in debian/changelog)
+install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
