@@ -135,7 +135,7 @@ protected:
                 const std::vector<std::string>& arguments = {}) const {
         std::vector<std::string> argv = {ALEATORIO_TEST_COMMAND};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return Child(argv, dir_.path().string(), console);
+        return {argv, dir_.path().string(), console};
     }
 
     std::string file(const std::string& name) const {

@@ -20,8 +20,8 @@ constexpr auto kTmuxTimeout = std::chrono::seconds(20);
 constexpr auto kPoll = milliseconds(50);
 const std::string kSession = "aleatorio";
 
-// quoted: text as one word for the shell tmux starts the pane's command with.
-std::string quoted(const std::string& text) {
+// shell_word: text as one word for the shell tmux starts the pane's command with.
+std::string shell_word(const std::string& text) {
     std::string word = "'";
     for (const char c : text) {
         word += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -52,17 +52,24 @@ Terminal::Terminal(const std::vector<std::string>& command, const std::string& d
                    const std::string& locale)
     : program_(tmux_program().value_or("tmux")),
       socket_((home_.path() / "socket").string()),
-      config_((home_.path() / "tmux.conf").string()) {
-    // The pane stays once the program has ended, so that its last screen and its status can
-    // be read, and shows nothing of its own: no status line, no message when it ends.
+      config_((home_.path() / "tmux.conf").string()),
+      status_((home_.path() / "status").string()) {
+    // The pane stays once the program has ended, so that its last screen can be read, and
+    // shows nothing of its own: no status line, no message when it ends.
     std::ofstream(config_) << "set -g remain-on-exit on\n"
                               "set -g remain-on-exit-format ''\n"
                               "set -g status off\n"
                               "set -g history-limit 10000\n";
-    std::string shell_command = "exec";
+    // The shell in the pane writes the program's status down: on a loaded machine tmux may
+    // miss the end of its child, and leave it unreaped with no status. The trap is a handler,
+    // not an ignored signal, so the program still gets Ctrl-C with its default handling, and
+    // the shell goes on to write the status (128 and the signal's number for a signal).
+    std::string shell_command = "trap : INT;";
     for (const std::string& word : command) {
-        shell_command += " " + quoted(word);
+        shell_command += " " + shell_word(word);
     }
+    shell_command += "; echo $? >" + shell_word(status_ + ".new") + " && mv " +
+                     shell_word(status_ + ".new") + " " + shell_word(status_);
     tmux({"new-session", "-d", "-s", kSession, "-x", "80", "-y", "24", "-c", dir, "-e",
           "LC_ALL=" + locale, shell_command});
 }
@@ -106,9 +113,16 @@ std::vector<std::string> Terminal::screen() const {
     return lines;
 }
 
-bool Terminal::ended() const {
-    return tmux({"display-message", "-p", "-t", kSession, "#{pane_dead}"}) == "1\n";
+std::optional<int> Terminal::status() const {
+    std::ifstream in(status_);
+    int code = 0;
+    if (in >> code) {
+        return code;
+    }
+    return std::nullopt;
 }
+
+bool Terminal::ended() const { return status().has_value(); }
 
 bool Terminal::wait_for_last_line(const std::string& line,
                                   std::chrono::milliseconds timeout) const {
@@ -145,23 +159,19 @@ bool Terminal::wait_for_screen(const std::string& text, std::chrono::millisecond
 
 std::optional<Exit> Terminal::wait_exit(std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!ended()) {
+    for (;;) {
+        if (const std::optional<int> code = status()) {
+            constexpr int kSignalBase = 128;  // how a shell reports a death by a signal
+            if (*code > kSignalBase) {
+                return Exit{std::nullopt, *code - kSignalBase};
+            }
+            return Exit{code, std::nullopt};
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             return std::nullopt;
         }
         std::this_thread::sleep_for(kPoll);
     }
-    // Either field is empty when it does not apply.
-    const std::string fields =
-        tmux({"display-message", "-p", "-t", kSession, "#{pane_dead_status}:#{pane_dead_signal}"});
-    const std::size_t colon = fields.find(':');
-    const auto number = [](const std::string& field) -> std::optional<int> {
-        if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos) {
-            return std::nullopt;
-        }
-        return std::stoi(field);
-    };
-    return Exit{number(fields.substr(0, colon)), number(trimmed_right(fields.substr(colon + 1)))};
 }
 
 }  // namespace e2e

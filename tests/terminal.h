@@ -51,12 +51,15 @@ public:
 
 private:
     std::string tmux(const std::vector<std::string>& arguments) const;
+    // status: the exit status the pane's shell wrote down, once the program has ended.
+    std::optional<int> status() const;
     bool ended() const;
 
     std::string program_;
     TempDir home_;  // the server's socket and configuration, apart from the program's folder
     std::string socket_;
     std::string config_;
+    std::string status_;
 };
 
 }  // namespace e2e
