@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# Sourced by the CI scripts: installs, quietly, the Debian packages a fresh machine lacks.
+# Sourced by the CI scripts: installs, quietly, the Debian packages a fresh machine lacks, and
+# makes the Wine prefix.
 
 # missing_packages: the packages among the arguments that are not installed yet.
 missing_packages() {
@@ -23,4 +24,17 @@ install_missing() {
     # shellcheck disable=SC2086
     { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing; } \
         >/dev/null
+}
+
+# wine_prefix: makes the Wine prefix the Windows program is run in, build/wine-e2e/wineprefix,
+# once, and exports it. Made before any run: runs started in parallel on a prefix not made yet
+# fail. Without Mono and Gecko, which a console program does not need.
+wine_prefix() {
+    export WINEPREFIX="$PWD/build/wine-e2e/wineprefix" WINEDEBUG=-all
+    echo "== Wine prefix: $WINEPREFIX"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$WINEPREFIX"
+        WINEDLLOVERRIDES='mscoree,mshtml=' wineboot -i
+        wineserver -w
+    fi
 }

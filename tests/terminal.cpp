@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -122,16 +123,13 @@ std::optional<int> Terminal::status() const {
     return std::nullopt;
 }
 
-bool Terminal::ended() const { return status().has_value(); }
-
-bool Terminal::wait_for_last_line(const std::string& line,
-                                  std::chrono::milliseconds timeout) const {
+bool Terminal::wait_until(const std::function<bool(const std::vector<std::string>&)>& shown,
+                          std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const std::string wanted = trimmed_right(line);
     for (;;) {
-        const bool over = ended();
-        const std::vector<std::string> lines = screen();
-        if (!lines.empty() && lines.back() == wanted) {
+        // Read before the screen: a program that has ended has shown all it will.
+        const bool over = status().has_value();
+        if (shown(screen())) {
             return true;
         }
         if (over || std::chrono::steady_clock::now() >= deadline) {
@@ -141,20 +139,24 @@ bool Terminal::wait_for_last_line(const std::string& line,
     }
 }
 
+bool Terminal::wait_for_last_line(const std::string& line,
+                                  std::chrono::milliseconds timeout) const {
+    const std::string wanted = trimmed_right(line);
+    return wait_until(
+        [&](const std::vector<std::string>& lines) {
+            return !lines.empty() && lines.back() == wanted;
+        },
+        timeout);
+}
+
 bool Terminal::wait_for_screen(const std::string& text, std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const bool over = ended();
-        for (const std::string& line : screen()) {
-            if (line.compare(0, text.size(), text) == 0) {
-                return true;
-            }
-        }
-        if (over || std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(kPoll);
-    }
+    return wait_until(
+        [&](const std::vector<std::string>& lines) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.compare(0, text.size(), text) == 0;
+            });
+        },
+        timeout);
 }
 
 std::optional<Exit> Terminal::wait_exit(std::chrono::milliseconds timeout) const {

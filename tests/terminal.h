@@ -5,6 +5,7 @@
 #define ALEATORIO_TESTS_TERMINAL_H
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,7 +54,10 @@ private:
     std::string tmux(const std::vector<std::string>& arguments) const;
     // status: the exit status the pane's shell wrote down, once the program has ended.
     std::optional<int> status() const;
-    bool ended() const;
+    // wait_until: waits until shown holds for the screen's lines; false on a timeout or once
+    // the program has ended without it.
+    bool wait_until(const std::function<bool(const std::vector<std::string>&)>& shown,
+                    std::chrono::milliseconds timeout) const;
 
     std::string program_;
     TempDir home_;  // the server's socket and configuration, apart from the program's folder
