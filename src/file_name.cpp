@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #ifdef _WIN32
 #include <climits>
-#include <utility>
 #include <windows.h>
 #endif
 
@@ -113,6 +113,13 @@ std::optional<std::filesystem::path> system_path(const std::string& nombre) {
     // A name is bytes here, valid UTF-8 or not, and no name is a device's.
     return std::filesystem::path(nombre);
 #endif
+}
+
+FileName file_name(const std::string& word) {
+    std::string shown = word;
+    shown += kSuffix;
+    std::optional<std::filesystem::path> path = system_path(shown);
+    return {std::move(shown), std::move(path)};
 }
 
 }  // namespace aleatorio

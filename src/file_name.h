@@ -9,6 +9,18 @@
 
 namespace aleatorio {
 
+// Appended to the typed word, always, even to a word that already ends in it.
+inline constexpr std::string_view kSuffix = ".csv";
+
+// The sample file a typed word names.
+struct FileName {
+    std::string shown;                          // the word and its suffix, as messages show it
+    std::optional<std::filesystem::path> path;  // what the system opens; nothing when refused
+};
+
+// file_name: the sample file for word: its name with the suffix, and the path to open for it.
+FileName file_name(const std::string& word);
+
 // is_device_name: whether Windows takes name for one of its devices rather than a file: its
 // last part (after any drive), up to the first dot or colon and without trailing spaces, is
 // CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9 (or COM and LPT with a superscript 1, 2 or 3),

@@ -10,7 +10,9 @@
 
 #include "answer.h"
 #include "arguments.h"
+#include "dialogue.h"
 #include "draw.h"
+#include "file_name.h"
 #include "messages.h"
 #include "pause.h"
 #include "sample_file.h"
@@ -35,25 +37,6 @@ void keep_recording_without_console() {
 #endif
 }
 
-// report_bad_answer: says why an answer could not be taken, and whether it said anything:
-// false for an answer that was read.
-bool report_bad_answer(aleatorio::Answer answer) {
-    switch (answer) {
-        case aleatorio::Answer::kRead:
-            return false;
-        case aleatorio::Answer::kInvalid:
-            std::cout << aleatorio::kInvalidNumber;
-            break;
-        case aleatorio::Answer::kTooLong:
-            std::cout << aleatorio::kNameTooLong;
-            break;
-        case aleatorio::Answer::kMissing:
-            std::cout << aleatorio::kNoAnswer;
-            break;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -70,25 +53,14 @@ int main(int argc, char* argv[]) {
     }
     keep_recording_without_console();
 
-    std::string nombre;
+    std::string palabra;
     std::uint32_t veces = 0;
     std::uint32_t minimo = 0;
     std::uint32_t maximo = 0;
-
-    std::cout << kNamePrompt;
-    if (report_bad_answer(read_word(std::cin, nombre))) {
-        return kExitRefused;
-    }
-    std::cout << kSecondsPrompt;
-    if (report_bad_answer(read_number(std::cin, veces))) {
-        return kExitRefused;
-    }
-    std::cout << kMinimumPrompt;
-    if (report_bad_answer(read_number(std::cin, minimo))) {
-        return kExitRefused;
-    }
-    std::cout << kMaximumPrompt;
-    if (report_bad_answer(read_number(std::cin, maximo))) {
+    if (!ask(std::cin, std::cout, kNamePrompt, read_word, palabra) ||
+        !ask(std::cin, std::cout, kSecondsPrompt, read_number, veces) ||
+        !ask(std::cin, std::cout, kMinimumPrompt, read_number, minimo) ||
+        !ask(std::cin, std::cout, kMaximumPrompt, read_number, maximo)) {
         return kExitRefused;
     }
 
@@ -97,10 +69,12 @@ int main(int argc, char* argv[]) {
         return kExitRefused;
     }
 
-    nombre += kSuffix;
+    // A name that would open another file than the one named is refused like any name the
+    // system refuses.
+    const FileName nombre = file_name(palabra);
     std::ofstream archivo;
-    if (!open_sample(archivo, nombre)) {
-        std::cout << kOpenError << nombre;
+    if (!nombre.path || !open_sample(archivo, *nombre.path)) {
+        std::cout << kOpenError << nombre.shown;
         return kExitRefused;
     }
 
@@ -123,7 +97,7 @@ int main(int argc, char* argv[]) {
         return true;
     });
     if (!recorded || !close_sample(archivo)) {
-        std::cout << kWriteError << nombre;
+        std::cout << kWriteError << nombre.shown;
         return kExitWriteFailed;
     }
 

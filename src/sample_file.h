@@ -3,17 +3,13 @@
 #define ALEATORIO_SAMPLE_FILE_H
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <string>
-#include <string_view>
 
 namespace aleatorio {
 
-// Appended to the typed word, always, even to a word that already ends in it.
-inline constexpr std::string_view kSuffix = ".csv";
-
-// open_sample: creates the file nombre names, or empties it; false when it cannot be opened.
-bool open_sample(std::ofstream& archivo, const std::string& nombre);
+// open_sample: creates the file at path, or empties it; false when it cannot be opened.
+bool open_sample(std::ofstream& archivo, const std::filesystem::path& path);
 
 // write_record: writes numero and a line end, flushed so the record is on disk at once.
 bool write_record(std::ofstream& archivo, std::uint32_t numero);

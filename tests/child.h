@@ -16,6 +16,9 @@ namespace e2e {
 
 using Clock = std::chrono::steady_clock;
 
+// on_path: the program name found in the folders of PATH, or nothing when there is none.
+std::optional<std::string> on_path(const std::string& name);
+
 enum class Console {
     kPipes,     // standard input, output and error on three pipes
     kTerminal,  // all three on one pseudo-terminal, as a user's console

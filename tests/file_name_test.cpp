@@ -1,5 +1,6 @@
 #include "file_name.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{L"Con.csv", true}, DeviceCase{L"prn.csv", true},
                     DeviceCase{L"aux.csv", true}, DeviceCase{L"com0.csv", true},
                     DeviceCase{L"COM9.csv", true}, DeviceCase{L"lpt1.csv", true},
+                    DeviceCase{L"com1.csv", true}, DeviceCase{L"Lpt9.csv", true},
                     DeviceCase{L"com\u00B9.csv", true}, DeviceCase{L"LPT\u00B3.csv", true},
                     DeviceCase{L"conin$.csv", true}, DeviceCase{L"CONOUT$.csv", true},
                     DeviceCase{L"nul", true}, DeviceCase{L"nul.datos.csv", true},
@@ -53,8 +55,19 @@ TEST(SystemPathTest, PassesTheBytesThrough) {
 }
 #endif
 
-// The system would stop at the NUL and open "ab", a name the user never gave.
-TEST(SystemPathTest, RefusesANulByte) { EXPECT_FALSE(system_path(std::string("ab\0cd.csv", 9))); }
+TEST(FileNameTest, AppendsTheSuffixEvenToAWordEndingInIt) {
+    EXPECT_EQ(file_name("datos").shown, "datos.csv");
+    EXPECT_EQ(file_name("datos.csv").shown, "datos.csv.csv");
+    EXPECT_EQ(file_name("dir/datos").path, std::filesystem::path("dir/datos.csv"));
+}
+
+// The system would stop at the NUL and open "ab", a name the user never gave; the message
+// still shows the name as typed.
+TEST(FileNameTest, RefusesANulByte) {
+    const FileName nombre = file_name(std::string("ab\0cd", 5));
+    EXPECT_FALSE(nombre.path);
+    EXPECT_EQ(nombre.shown, std::string("ab\0cd.csv", 9));
+}
 
 }  // namespace
 }  // namespace aleatorio

@@ -37,17 +37,7 @@ std::string trimmed_right(std::string line) {
 
 }  // namespace
 
-std::optional<std::string> Terminal::tmux_program() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/tmux";
-        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
-}
+std::optional<std::string> Terminal::tmux_program() { return on_path("tmux"); }
 
 Terminal::Terminal(const std::vector<std::string>& command, const std::string& dir,
                    const std::string& locale)
@@ -56,8 +46,10 @@ Terminal::Terminal(const std::vector<std::string>& command, const std::string& d
       config_((home_.path() / "tmux.conf").string()),
       status_((home_.path() / "status").string()) {
     // The pane stays once the program has ended, so that its last screen can be read, and
-    // shows nothing of its own: no status line, no message when it ends.
-    std::ofstream(config_) << "set -g remain-on-exit on\n"
+    // shows nothing of its own: no status line, no message when it ends. Its shell is sh:
+    // bash warns on the screen when the locale asked for is not installed.
+    std::ofstream(config_) << "set -g default-shell /bin/sh\n"
+                              "set -g remain-on-exit on\n"
                               "set -g remain-on-exit-format ''\n"
                               "set -g status off\n"
                               "set -g history-limit 10000\n";

@@ -1,0 +1,107 @@
+// End-to-end checks of the sample file while the run goes: records on disk as they are shown,
+// and what stays in the file when the disk, the console or the run itself fails.
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "needs.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// The file is emptied when the run starts, and each record is in it while its line is shown.
+TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
+    dir_.write("datos.csv", std::string(100, '9') + "\n" + std::string(100, '8') + "\n");
+    Child child = start();
+    child.send("datos\n2\n1\n6\n");
+    child.close_input();
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i <= 2; ++i) {
+        ASSERT_TRUE(child.wait_for(kTraceHead + std::to_string(i) + " ", kPromptTimeout))
+            << child.output();
+        const std::string next =
+            i < 2 ? kTraceHead + std::to_string(i + 1) + " " : with_line_ends(kClosing);
+        const auto records = wait_for_records(dir_.path() / "datos.csv", i + 1, [&] {
+            return child.wait_for(next, milliseconds(1)).has_value();
+        });
+        ASSERT_TRUE(records) << "record " << i << " was not in the file during its pause";
+        seen.push_back(*records);
+    }
+    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0));
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 3U);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], records_of(traces, i + 1)) << "during the pause after sample " << i;
+    }
+}
+
+TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
+    NEEDS(fs::exists("/dev/full"), "/dev/full, a device that is always full");
+    fs::create_symlink("/dev/full", dir_.path() / "datos.csv");
+    Child child = start();
+    const auto status = run_piped(child, "datos\n2\n1\n6\n");
+    ASSERT_TRUE(exited_with(status, 1)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 1U) << child.output();
+    EXPECT_EQ(child.output(),
+              with_line_ends(kPrompts + trace_text(traces) + kWriteError + "datos.csv"));
+    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+}
+
+// A console pipe whose reader goes away fails the writes to it, and no more: the run goes on
+// to its end with every record in the file, as with a Windows console that closes.
+TEST_F(RunTest, ClosedConsolePipeLetsTheRunRecordToTheEnd) {
+    Child child = start();
+    child.send("datos\n3\n1\n9\n");
+    child.close_input();
+    // A trace line is written whole: its number comes with it.
+    ASSERT_TRUE(child.wait_for(kTraceHead + "0   Numero: ", kPromptTimeout)) << child.output();
+    const std::vector<Trace> shown = traces_in(child.output());
+    child.close_output();
+    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0));
+
+    ASSERT_EQ(shown.size(), 1U);
+    const std::string records = dir_.read("datos.csv");
+    EXPECT_EQ(records.rfind(records_of(shown, 1), 0), 0U) << records;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < records.size(); ++count) {
+        const std::size_t end = records.find(line_end(), at);
+        ASSERT_NE(end, std::string::npos) << records;
+        const unsigned long numero = std::stoul(records.substr(at, end - at));
+        EXPECT_TRUE(numero >= 1 && numero <= 9) << records;
+        at = end + line_end().size();
+    }
+    EXPECT_EQ(count, 4U) << records;
+}
+
+TEST_F(RunTest, InterruptLeavesEveryShownRecord) {
+    if (windows_program()) {
+        GTEST_SKIP() << "a Windows program gets no SIGINT; Wine turns it into an exit of its own";
+    }
+    Child child = start();
+    child.send("datos\n5\n1\n6\n");
+    child.close_input();
+    ASSERT_TRUE(child.wait_for(kTraceHead + "1 ", kPromptTimeout)) << child.output();
+    ASSERT_TRUE(wait_for_records(dir_.path() / "datos.csv", 2, [&] {
+        return child.wait_for(kTraceHead + "2 ", milliseconds(1)).has_value();
+    }));
+    child.signal(SIGINT);
+    const auto status = child.wait_exit(kRunTimeout);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT);
+    const std::vector<Trace> traces = traces_in(child.output());
+    EXPECT_EQ(child.output(), kPrompts + trace_text(traces));
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
+}
+
+}  // namespace
+}  // namespace e2e

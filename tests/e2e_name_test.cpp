@@ -1,0 +1,88 @@
+// End-to-end checks of the names sent on a pipe: the file each build makes of one, or the
+// refusal of a name that would open something else. Which names a Windows system takes for a
+// device is the unit tests' table; here are the rows that show the check is wired in.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "needs.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name sent on a pipe, and the file each build makes of it; none where it is refused.
+struct PipedName {
+    std::string label;
+    std::string locale;
+    std::string typed;
+    std::optional<std::string> linux_file;
+    std::optional<std::string> windows_file;  // as Wine keeps it on this side: in UTF-8
+    std::string folder = {};                  // made before the run
+};
+
+void PrintTo(const PipedName& name, std::ostream* os) { *os << name.label; }
+
+class PipedNameTest : public RunTest, public testing::WithParamInterface<PipedName> {};
+
+// Off a console, a Windows build reads a name as UTF-8 when it is valid UTF-8 and in the ANSI
+// code page when not; here a name is its bytes. A refused name gets the open error with the
+// bytes as typed, and nothing is written.
+TEST_P(PipedNameTest, OpensTheFileTheNameMeans) {
+    const PipedName& name = GetParam();
+    if (windows_program()) {
+        NEEDS(locale_installed(name.locale), "the locale " + name.locale + ", Wine's code pages");
+    }
+    const ScopedLocale locale(name.locale);
+    if (!name.folder.empty()) {
+        fs::create_directories(dir_.path() / name.folder);
+    }
+    Child child = start();
+    const auto status = run_piped(child, name.typed + "\n0\n1\n6\n");
+    const std::optional<std::string>& made =
+        windows_program() ? name.windows_file : name.linux_file;
+    if (!made) {
+        ASSERT_TRUE(exited_with(status, 1)) << child.output();
+        EXPECT_EQ(child.output(), with_line_ends(kPrompts + kOpenError + name.typed + ".csv"));
+        EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{});
+        return;
+    }
+    ASSERT_TRUE(exited_with(status, 0)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 1U) << child.output();
+    EXPECT_EQ(dir_.read(*made), records_of(traces, 1));
+    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{dir_.path() / *made});
+}
+
+const std::string kAnoUtf8 = "a\xC3\xB1o";  // año in UTF-8
+const std::string kBnosAnsi = "b\xF1os";    // bños in code page 1252
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PipedNameTest,
+    testing::Values(PipedName{"Utf8", kSpanish, kAnoUtf8, kAnoUtf8 + ".csv", kAnoUtf8 + ".csv"},
+                    PipedName{"AnsiCodePage", kSpanish, kBnosAnsi, kBnosAnsi + ".csv",
+                              "b\xC3\xB1os.csv"},
+                    PipedName{"Utf8InAMissingFolder", kSpanish, kAnoUtf8 + "/datos", std::nullopt,
+                              std::nullopt},
+                    PipedName{"AnsiInAMissingFolder", kSpanish, kBnosAnsi + "/datos", std::nullopt,
+                              std::nullopt},
+                    // Code page 1253 has no character at 0xAA.
+                    PipedName{"ByteTheCodePageLacks", kGreek, "a\xAA", "a\xAA.csv", std::nullopt}),
+    [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
+
+// A device's name on Windows is refused there, and is a file like any other here.
+INSTANTIATE_TEST_SUITE_P(
+    Devices, PipedNameTest,
+    testing::Values(PipedName{"Device", kSpanish, "nul", "nul.csv", std::nullopt},
+                    PipedName{"DeviceInAFolder", kSpanish, "carpeta/nul", "carpeta/nul.csv",
+                              std::nullopt, "carpeta"},
+                    PipedName{"LookAlike", kSpanish, "nulo", "nulo.csv", "nulo.csv"}),
+    [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,242 @@
+// End-to-end runs: the program answered through pipes or a pseudo-terminal, checked on its
+// console bytes, its exit status, its timing and its file.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using namespace std::string_literals;
+
+// answers: the four answers as a script sends them, one a line.
+std::string answers(const std::string& word, std::uint32_t veces, std::uint32_t minimo,
+                    std::uint32_t maximo) {
+    return word + "\n" + std::to_string(veces) + "\n" + std::to_string(minimo) + "\n" +
+           std::to_string(maximo) + "\n";
+}
+
+struct SampleRun {
+    const char* label;
+    std::string word;
+    std::uint32_t veces;
+    std::uint32_t minimo;
+    std::uint32_t maximo;
+};
+
+void PrintTo(const SampleRun& run, std::ostream* os) { *os << run.label; }
+
+class SampleRunTest : public RunTest, public testing::WithParamInterface<SampleRun> {};
+
+// Every run shows the whole transcript, draws veces + 1 numbers in the range into the file,
+// shows each line a while before the next, and lasts its pauses.
+TEST_P(SampleRunTest, DrawsVecesPlusOneSamplesInRange) {
+    const SampleRun& run = GetParam();
+    const fs::path folder = fs::path(run.word).parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(dir_.path() / folder);
+    }
+    Child child = start();
+    const auto status = run_piped(child, answers(run.word, run.veces, run.minimo, run.maximo));
+    ASSERT_TRUE(exited_with(status, 0)) << child.output();
+
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), run.veces + 1U) << child.output();
+    for (std::uint32_t i = 0; i < traces.size(); ++i) {
+        EXPECT_EQ(traces[i].iteracion, i);
+        EXPECT_GE(traces[i].numero, run.minimo);
+        EXPECT_LE(traces[i].numero, run.maximo);
+    }
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + trace_text(traces) + kClosing));
+    EXPECT_EQ(child.errors(), "");
+    EXPECT_EQ(dir_.read(run.word + ".csv"), records_of(traces, traces.size()));
+    // A one-second pause after each sample and the closing three: never shorter.
+    EXPECT_GE(between(child.started(), child.ended()), milliseconds(1000 * (run.veces + 1) + 3000));
+    expect_shown_before_pauses(child, traces, child.output().rfind(with_line_ends(kClosing)));
+}
+
+const std::string kLongFolder(200, 'd');
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SampleRunTest,
+    testing::Values(SampleRun{"Dialogue", "datos", 2, 5, 7}, SampleRun{"Zeros", "ceros", 0, 0, 0},
+                    SampleRun{"LargestValueOnly", "tope", 0, 4294967295U, 4294967295U},
+                    SampleRun{"AboveTwoToThe31", "alto", 1, 3000000000U, 3000000002U},
+                    SampleRun{"FullSpan", "todo", 1, 0, 4294967295U},
+                    SampleRun{"CsvWordGetsTheSuffixAgain", "datos.csv", 0, 1, 6},
+                    SampleRun{"LongPathInsideFolders",
+                              kLongFolder + "/" + kLongFolder + "/" + kLongFolder + "/" +
+                                  std::string(200, 'n'),
+                              0, 1, 6}),
+    [](const testing::TestParamInfo<SampleRun>& run) { return run.param.label; });
+
+// The raw bytes on a terminal; the screen, for a Windows build too, is in the typed sessions.
+TEST_F(RunTest, TerminalSessionShowsTheTranscript) {
+    if (windows_program()) {
+        GTEST_SKIP() << "Wine's console redraws what it shows with control sequences of its "
+                        "own: its screen is compared instead, in the typed sessions";
+    }
+    Child child = start(Console::kTerminal);
+    const std::pair<std::string, std::string> dialogue[] = {{kNamePrompt, "datos"},
+                                                            {kSecondsPrompt, "2"},
+                                                            {kMinimumPrompt, "5"},
+                                                            {kMaximumPrompt, "7"}};
+    std::string typed;
+    std::size_t seen = 0;
+    // Each answer is typed only once its prompt is on the screen, and Enter is a carriage
+    // return, as a keyboard sends it; the terminal echoes it as a line end.
+    for (const auto& [prompt, answer] : dialogue) {
+        const auto at = child.wait_for(on_terminal(prompt), kPromptTimeout, seen);
+        ASSERT_TRUE(at) << "prompt not shown: " << child.output();
+        seen = *at + on_terminal(prompt).size();
+        child.send(answer + "\r");
+        typed += prompt + answer + "\n";
+    }
+    const auto status = child.wait_exit(kRunTimeout);
+    ASSERT_TRUE(exited_with(status, 0)) << child.output();
+
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 3U) << child.output();
+    EXPECT_EQ(child.output(), on_terminal(typed + trace_text(traces) + kClosing));
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, 3));
+    expect_shown_before_pauses(child, traces, child.output().rfind(on_terminal(kClosing)));
+}
+
+struct Refusal {
+    const char* label;
+    std::string answers;
+    std::string output;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.label; }
+
+class RefusalTest : public RunTest, public testing::WithParamInterface<Refusal> {};
+
+// One message, status 1 at once, and nothing on disk.
+TEST_P(RefusalTest, EndsAtOnceWithOneMessageAndNoFile) {
+    const Refusal& refusal = GetParam();
+    Child child = start();
+    const auto status = run_piped(child, refusal.answers);
+    ASSERT_TRUE(exited_with(status, 1)) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(refusal.output));
+    EXPECT_EQ(child.errors(), "");
+    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+    EXPECT_TRUE(fs::is_empty(dir_.path())) << "the refusal left something on disk";
+}
+
+const std::string kTooLongForTheFileSystem(300, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RefusalTest,
+    testing::Values(
+        Refusal{"InvertedRange", "datos\n2\n7\n3\n", kPrompts + kRangeError},
+        Refusal{"MissingFolder", "nada/datos\n2\n5\n7\n", kPrompts + kOpenError + "nada/datos.csv"},
+        Refusal{"NameTheFileSystemRefuses", kTooLongForTheFileSystem + "\n0\n1\n6\n",
+                kPrompts + kOpenError + kTooLongForTheFileSystem + ".csv"},
+        Refusal{"NameWithANulByte", "ab\0cd\n0\n1\n6\n"s, kPrompts + kOpenError + "ab\0cd.csv"s},
+        Refusal{"NameBeyondAnyFileSystem", std::string(kMaxWordLength + 1, 'x') + "\n0\n1\n6\n",
+                kNamePrompt + kTooLong},
+        Refusal{"NoName", "", kNamePrompt + kNoAnswer},
+        Refusal{"OnlyWhiteSpace", " \n\t\n", kNamePrompt + kNoAnswer},
+        Refusal{"NoSeconds", "datos", kNamePrompt + kSecondsPrompt + kNoAnswer},
+        Refusal{"NoMinimum", "datos\n2\n",
+                kNamePrompt + kSecondsPrompt + kMinimumPrompt + kNoAnswer},
+        Refusal{"NoMaximum", "datos\n2\n5\n", kPrompts + kNoAnswer},
+        Refusal{"MinusOneSeconds", "datos\n-1\n5\n7\n", kNamePrompt + kSecondsPrompt + kInvalid},
+        Refusal{"LettersForSeconds", "datos\nabc\n5\n7\n", kNamePrompt + kSecondsPrompt + kInvalid},
+        Refusal{"SecondWordOfTheName", "datos extra\n2\n5\n7\n",
+                kNamePrompt + kSecondsPrompt + kInvalid},
+        Refusal{"MinusZeroMinimum", "datos\n2\n-0\n7\n",
+                kNamePrompt + kSecondsPrompt + kMinimumPrompt + kInvalid},
+        Refusal{"MaximumAbove32Bits", "datos\n2\n5\n4294967296\n", kPrompts + kInvalid}),
+    [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.label; });
+
+TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
+    dir_.write("datos.csv", "1\n2\n3\n");
+    Child child = start();
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n2\n7\n3\n"), 1));
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + kRangeError));
+    EXPECT_EQ(dir_.read("datos.csv"), "1\n2\n3\n");
+}
+
+// What was typed at the seconds prompt, and what the program says after that prompt.
+struct Typed {
+    const char* label;
+    std::string text;
+    std::string verdict;
+};
+
+void PrintTo(const Typed& typed, std::ostream* os) { *os << typed.label; }
+
+// How the answer ends: a line end, or the end of the input right after it.
+struct Ending {
+    const char* label;
+    std::string text;
+};
+
+void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.label; }
+
+class AnswerEndingTest : public RunTest,
+                         public testing::WithParamInterface<std::tuple<Typed, Ending>> {};
+
+// Something typed that is not a number is refused as such however the input ends; only an
+// input that ends with nothing but blanks says that no answer came.
+TEST_P(AnswerEndingTest, GivesOneVerdictWhicheverWayTheAnswerEnds) {
+    const auto& [typed, ending] = GetParam();
+    Child child = start();
+    const auto status = run_piped(child, "datos\n" + typed.text + ending.text);
+    ASSERT_TRUE(exited_with(status, 1)) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kNamePrompt + kSecondsPrompt + typed.verdict));
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+const Typed kTyped[] = {
+    {"Nothing", "", kNoAnswer},
+    {"Blanks", " \t ", kNoAnswer},
+    {"Plus", "+", kInvalid},
+    {"Minus", "-", kInvalid},
+    {"PlusSeven", "+7", kMinimumPrompt + kNoAnswer},
+    {"Letter", "x", kInvalid},
+};
+
+const Ending kEndings[] = {{"LineEnd", "\n"}, {"EndOfInput", ""}};
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerEndingTest,
+                         testing::Combine(testing::ValuesIn(kTyped), testing::ValuesIn(kEndings)),
+                         [](const testing::TestParamInfo<std::tuple<Typed, Ending>>& run) {
+                             return std::string(std::get<0>(run.param).label) + "Then" +
+                                    std::get<1>(run.param).label;
+                         });
+
+// --version and --help answer at once, as an installed command does, and ask nothing.
+TEST_F(RunTest, VersionAndHelpAnswerWithoutARun) {
+    Child version = start(Console::kPipes, {"--version"});
+    ASSERT_TRUE(exited_with(run_piped(version, "datos\n0\n1\n6\n"), 0)) << version.output();
+    EXPECT_EQ(version.output(), with_line_ends("aleatorio " ALEATORIO_TEST_VERSION "\n"));
+
+    Child help = start(Console::kPipes, {"otra", "--help"});
+    ASSERT_TRUE(exited_with(run_piped(help, "datos\n0\n1\n6\n"), 0)) << help.output();
+    EXPECT_EQ(help.output().rfind("Uso: aleatorio [--help | --version]" + line_end(), 0), 0U)
+        << help.output();
+    EXPECT_NE(help.output().find("man aleatorio"), std::string::npos) << help.output();
+    EXPECT_EQ(help.output().find(kNamePrompt), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(RunTest, OtherArgumentsAreIgnored) {
+    Child child = start(Console::kPipes, {"datos", "-h", "--"});
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n2\n7\n3\n"), 1)) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + kRangeError));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,194 @@
+// Sessions typed at a terminal emulator and read off its screen, as a person at a console
+// types and reads. Wine gives a Windows build run there a Windows console, in the code pages
+// of the locale the terminal has.
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "needs.h"
+#include "terminal.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// screen_lines: the lines a screen shows for text written from its top-left corner, without
+// trailing blanks, as Terminal::screen gives them.
+std::vector<std::string> screen_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', begin);
+        std::string line = text.substr(begin, end - begin);
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+        if (end == std::string::npos) {
+            break;
+        }
+        begin = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The prompt as its line shows it, before the answer is typed.
+std::string prompt_line(const std::string& prompt) { return screen_lines(prompt).back(); }
+
+class TypedSessionTest : public RunTest {
+protected:
+    void SetUp() override {
+        NEEDS(Terminal::tmux_program(), "tmux on PATH, the terminal emulator");
+        if (windows_program()) {
+            for (const std::string& locale : {kSpanish, kRussian}) {
+                NEEDS(locale_installed(locale), "the locale " + locale + ", Wine's code pages");
+            }
+        }
+    }
+
+    // open_terminal: the program in a terminal whose locale is locale.
+    void open_terminal(const std::string& locale) {
+        terminal_.emplace(program().command, dir_.path().string(), locale);
+    }
+
+    // answer: types text once prompt is the screen's last line, then Enter.
+    testing::AssertionResult answer(const std::string& prompt, const std::string& text) const {
+        if (!terminal_->wait_for_last_line(prompt_line(prompt), kPromptTimeout)) {
+            return testing::AssertionFailure() << "prompt not shown: " << prompt << "\n"
+                                               << joined(terminal_->screen());
+        }
+        terminal_->type(text);
+        terminal_->press("Enter");
+        return testing::AssertionSuccess();
+    }
+
+    // answer_all: types the four answers, each once its prompt is shown.
+    testing::AssertionResult answer_all(const std::string& name, const std::string& veces,
+                                        const std::string& minimo,
+                                        const std::string& maximo) const {
+        const std::pair<std::string, std::string> steps[] = {{kNamePrompt, name},
+                                                             {kSecondsPrompt, veces},
+                                                             {kMinimumPrompt, minimo},
+                                                             {kMaximumPrompt, maximo}};
+        for (const auto& [prompt, text] : steps) {
+            if (testing::AssertionResult typed = answer(prompt, text); !typed) {
+                return typed;
+            }
+        }
+        return testing::AssertionSuccess();
+    }
+
+    std::optional<Terminal> terminal_;
+};
+
+TEST_F(TypedSessionTest, ShowsTheTranscriptOnScreen) {
+    open_terminal(kSpanish);
+    ASSERT_TRUE(answer_all("datos", "2", "5", "7"));
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 0) << joined(terminal_->screen());
+
+    const std::vector<std::string> screen = terminal_->screen();
+    const std::vector<Trace> traces = traces_on(screen);
+    ASSERT_EQ(traces.size(), 3U) << joined(screen);
+    // Each answer is echoed with the Enter that ends it.
+    const std::string shown = kNamePrompt + "datos\n" + kSecondsPrompt + "2\n" + kMinimumPrompt +
+                              "5\n" + kMaximumPrompt + "7\n";
+    EXPECT_EQ(joined(screen), joined(screen_lines(shown + trace_text(traces) + kClosing)));
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, 3));
+}
+
+struct TypedName {
+    const char* label;
+    std::string locale;
+    std::string name;         // as typed, in UTF-8: the terminal hands it to the console
+    std::string folder = {};  // made before the run
+};
+
+void PrintTo(const TypedName& typed, std::ostream* os) { *os << typed.label; }
+
+class TypedNameTest : public TypedSessionTest, public testing::WithParamInterface<TypedName> {};
+
+// The file bears the name as typed, whatever the console's code page: Wine keeps a Windows
+// name as UTF-8 on this side.
+TEST_P(TypedNameTest, MakesTheFileNamedAsTyped) {
+    const TypedName& typed = GetParam();
+    open_terminal(typed.locale);
+    if (!typed.folder.empty()) {
+        fs::create_directory(dir_.path() / typed.folder);
+    }
+    ASSERT_TRUE(answer_all(typed.name, "1", "1", "6"));
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 0) << joined(terminal_->screen());
+
+    const std::vector<Trace> traces = traces_on(terminal_->screen());
+    ASSERT_EQ(traces.size(), 2U) << joined(terminal_->screen());
+    EXPECT_EQ(dir_.read(typed.name + ".csv"), records_of(traces, 2));
+    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{dir_.path() / (typed.name + ".csv")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Consoles, TypedNameTest,
+    testing::Values(TypedName{"SpanishConsole", kSpanish, "se\u00f1al_a\u00f1o"},
+                    TypedName{"InAFolderOfTheSameName", kSpanish, "a\u00f1o/muestras", "a\u00f1o"},
+                    TypedName{"RussianConsole", kRussian, "\u0434\u0430\u043d\u043d\u044b\u0435"}),
+    [](const testing::TestParamInfo<TypedName>& typed) { return typed.param.label; });
+
+TEST_F(TypedSessionTest, NameInAMissingFolderIsRefused) {
+    open_terminal(kSpanish);
+    ASSERT_TRUE(answer_all("a\u00f1o/muestras", "1", "1", "6"));
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 1) << joined(terminal_->screen());
+    // Wine's C runtime shows the name's bytes in the ANSI code page: the pipe tests check them.
+    EXPECT_EQ(terminal_->screen().back().rfind(prompt_line(kOpenError), 0), 0U)
+        << joined(terminal_->screen());
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+// Ctrl-C typed during a pause ends the run; every record shown is in the file. Linux ends the
+// program by SIGINT. Wine reports exit status 0 where Windows reports STATUS_CONTROL_C_EXIT, so
+// no status is checked for a Windows build: the records are what the person keeps.
+TEST_F(TypedSessionTest, CtrlCLeavesEveryShownRecord) {
+    open_terminal(kSpanish);
+    ASSERT_TRUE(answer_all("datos", "9", "1", "6"));
+    ASSERT_TRUE(terminal_->wait_for_screen("Iteracion: 1 ", kPromptTimeout))
+        << joined(terminal_->screen());
+    // Typed during a pause, once the second record is in the file.
+    ASSERT_TRUE(wait_for_records(dir_.path() / "datos.csv", 2, [] { return false; }));
+    terminal_->press("C-c");
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit) << joined(terminal_->screen());
+    if (!windows_program()) {
+        EXPECT_EQ(exit->signal, SIGINT);
+    }
+    // A Linux terminal echoes the key as ^C after the last line.
+    std::vector<std::string> screen = terminal_->screen();
+    for (std::string& line : screen) {
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "^C") == 0) {
+            line.resize(line.size() - 2);
+        }
+    }
+    const std::vector<Trace> traces = traces_on(screen);
+    ASSERT_GE(traces.size(), 2U) << joined(screen);
+    EXPECT_LT(traces.size(), 10U) << "the run was not cut short";
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
+}
+
+}  // namespace
+}  // namespace e2e
