@@ -12,7 +12,7 @@ missing_packages() {
 }
 
 # install_missing: installs those of the packages that are not there yet; a name ending in
-# :i386 adds that architecture first.
+# :i386 adds that architecture first. Fails, saying so, when it cannot.
 install_missing() {
     local missing
     missing=$(missing_packages "$@")
@@ -22,8 +22,11 @@ install_missing() {
         dpkg --add-architecture i386
     fi
     # shellcheck disable=SC2086
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing; } \
-        >/dev/null
+    if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing; } \
+        >/dev/null; then
+        echo "error: cannot install $missing: the check that needs them cannot run" >&2
+        return 1
+    fi
 }
 
 # wine_prefix: makes the Wine prefix the Windows program is run in, build/wine-e2e/wineprefix,
