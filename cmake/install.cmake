@@ -3,10 +3,6 @@
 # side by side, in CRLF text, for a person who unpacks a zip.
 include(GNUInstallDirs)
 
-# The maintainer the Debian package and its changelog name: a role, not a person.
-set(ALEATORIO_MAINTAINER "aleatorio maintainers <maintainers@users.noreply.c-seed-71a70d0f.example>"
-    CACHE STRING "Maintainer of the packages, as Name <address>")
-
 if(WIN32)
     install(TARGETS aleatorio RUNTIME DESTINATION . COMPONENT program)
     foreach(guide LEEME README)
@@ -44,7 +40,3 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/es/aleatorio.1.gz
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
 # The Debian package carries these as its copyright and changelog.gz instead.
 install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT upstream)
-
-aleatorio_gzipped(packaging/debian/changelog.in debian/changelog)
-install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)

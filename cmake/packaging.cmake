@@ -11,9 +11,18 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
 else()
+    # The maintainer the Debian package and its changelog name: a role, not a person.
+    set(ALEATORIO_MAINTAINER
+        "aleatorio maintainers <maintainers@users.noreply.c-seed-71a70d0f.example>"
+        CACHE STRING "Maintainer of the packages, as Name <address>")
+    # Debian's own copyright and changelog, which the package carries in place of the licence
+    # and the changelog of the sources.
+    aleatorio_gzipped(packaging/debian/changelog.in debian/changelog)
+    install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+
     set(CPACK_GENERATOR DEB)
-    # One package of the components an installed command needs, with Debian's own copyright
-    # and changelog in place of the licence and the changelog of the sources.
+    # One package of the components an installed command needs.
     set(CPACK_DEB_COMPONENT_INSTALL ON)
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
     set(CPACK_COMPONENTS_ALL program documents debian)
