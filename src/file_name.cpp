@@ -2,12 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
-
-#ifdef _WIN32
-#include <climits>
-#include <windows.h>
-#endif
 
 namespace aleatorio {
 namespace {
@@ -48,78 +42,13 @@ bool is_device_name(std::wstring_view name) {
             equal_ignoring_case(name.substr(0, 3), L"LPT"));
 }
 
-#ifdef _WIN32
-
-namespace {
-
-// widen: the bytes, which are not empty, as UTF-16 from the code page; nothing when they hold
-// a byte or a sequence the code page does not define.
-std::optional<std::wstring> widen(const std::string& bytes, UINT code_page) {
-    if (bytes.size() > INT_MAX) {
-        return std::nullopt;
+bool is_stream_name(std::wstring_view name) {
+    // "c:" at the start names a drive, and is the one colon a file's name may hold.
+    if (name.size() >= 2 && name[1] == L':' &&
+        ((name[0] >= L'a' && name[0] <= L'z') || (name[0] >= L'A' && name[0] <= L'Z'))) {
+        name.remove_prefix(2);
     }
-    const int size = static_cast<int>(bytes.size());
-    // A few code pages (ISO-2022 and the like) take no flags and cannot tell what is undefined.
-    DWORD flags = MB_ERR_INVALID_CHARS;
-    int length = MultiByteToWideChar(code_page, flags, bytes.data(), size, nullptr, 0);
-    if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
-        flags = 0;
-        length = MultiByteToWideChar(code_page, flags, bytes.data(), size, nullptr, 0);
-    }
-    if (length <= 0) {
-        return std::nullopt;
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    if (MultiByteToWideChar(code_page, flags, bytes.data(), size, wide.data(), length) != length) {
-        return std::nullopt;
-    }
-    return wide;
-}
-
-// typed_wide: the typed bytes as UTF-16. A console hands the program its keys in the console's
-// input code page; a pipe hands over whatever the sender wrote, which today is UTF-8 from
-// editors, scripts and Linux, and the ANSI code page from older Windows tools.
-std::optional<std::wstring> typed_wide(const std::string& bytes) {
-    DWORD mode = 0;
-    if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0) {
-        return widen(bytes, GetConsoleCP());
-    }
-    if (std::optional<std::wstring> utf8 = widen(bytes, CP_UTF8)) {
-        return utf8;
-    }
-    return widen(bytes, CP_ACP);
-}
-
-}  // namespace
-
-#endif
-
-std::optional<std::filesystem::path> system_path(const std::string& nombre) {
-    // The system reads a name up to its first NUL byte: such a name would open a shorter one,
-    // without the suffix.
-    if (nombre.find('\0') != std::string::npos) {
-        return std::nullopt;
-    }
-#ifdef _WIN32
-    // Windows reads a narrow name in the ANSI code page, which is not the console's: opened as
-    // typed, "año" from a Spanish console (code page 850, where ñ is 0xA4) would make "a¤o".
-    // The name goes through the wide interface instead, read in the page it was typed in.
-    std::optional<std::wstring> wide = typed_wide(nombre);
-    if (!wide || is_device_name(*wide)) {
-        return std::nullopt;
-    }
-    return std::filesystem::path(std::move(*wide));
-#else
-    // A name is bytes here, valid UTF-8 or not, and no name is a device's.
-    return std::filesystem::path(nombre);
-#endif
-}
-
-FileName file_name(const std::string& word) {
-    std::string shown = word;
-    shown += kSuffix;
-    std::optional<std::filesystem::path> path = system_path(shown);
-    return {std::move(shown), std::move(path)};
+    return name.find(L':') != std::wstring_view::npos;
 }
 
 }  // namespace aleatorio

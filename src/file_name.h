@@ -14,11 +14,15 @@ inline constexpr std::string_view kSuffix = ".csv";
 
 // The sample file a typed word names.
 struct FileName {
-    std::string shown;                          // the word and its suffix, as messages show it
+    std::string shown;                          // the name with its suffix, as messages show it
     std::optional<std::filesystem::path> path;  // what the system opens; nothing when refused
 };
 
-// file_name: the sample file for word: its name with the suffix, and the path to open for it.
+// file_name: the sample file for word: its name with the suffix, and the path to open for it,
+// or none when the system would open another file than the one named, or none at all. On
+// Linux a name is bytes and passes through as it is. On Windows the word is read as UTF-8
+// when it is valid UTF-8 (as a console's input always is here), else in the ANSI code page,
+// and the name shown is what was read, in UTF-8; a word neither reads is shown as it came.
 FileName file_name(const std::string& word);
 
 // is_device_name: whether Windows takes name for one of its devices rather than a file: its
@@ -28,11 +32,10 @@ FileName file_name(const std::string& word);
 // leaves no file.
 bool is_device_name(std::wstring_view name);
 
-// system_path: the path the system is to open for nombre, the typed word with its suffix, or
-// nothing when it would open another file than the one named, or none. On Windows the typed
-// bytes are in the console's input code page, or, off a console, UTF-8 or else the ANSI code
-// page; elsewhere a name is bytes, and passes through as it is.
-std::optional<std::filesystem::path> system_path(const std::string& nombre);
+// is_stream_name: whether Windows takes name for a stream of another file: a colon anywhere
+// but after a drive letter at the start. "datos:x.csv" writes a hidden stream of "datos",
+// which shows as an empty file.
+bool is_stream_name(std::wstring_view name);
 
 }  // namespace aleatorio
 

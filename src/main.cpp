@@ -1,6 +1,5 @@
 // aleatorio: asks for a file name, a number of seconds and a range, then draws one number in
 // that range each second, shows it and appends it to the file, for samples 0 to the seconds.
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +9,7 @@
 
 #include "answer.h"
 #include "arguments.h"
+#include "console.h"
 #include "dialogue.h"
 #include "draw.h"
 #include "file_name.h"
@@ -28,15 +28,6 @@ constexpr int kExitWriteFailed = 1;  // a record could not be written: the run s
 constexpr std::uint32_t kSampleMilliseconds = 1000;
 constexpr std::uint32_t kClosingMilliseconds = 3000;
 
-// keep_recording_without_console: lets a console that goes away fail its writes, and no
-// more. The program is a recorder: on Linux the reader of a console pipe going away would end
-// it by SIGPIPE, with records still to come; a Windows console that closes fails the writes.
-void keep_recording_without_console() {
-#ifndef _WIN32
-    static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -51,7 +42,7 @@ int main(int argc, char* argv[]) {
         case Request::kRun:
             break;
     }
-    keep_recording_without_console();
+    set_up_console();
 
     std::string palabra;
     std::uint32_t veces = 0;

@@ -24,6 +24,7 @@ struct PipedName {
     std::optional<std::string> linux_file;
     std::optional<std::string> windows_file;  // as Wine keeps it on this side: in UTF-8
     std::string folder = {};                  // made before the run
+    std::string windows_shown = {};           // the name a Windows refusal shows, if not typed
 };
 
 void PrintTo(const PipedName& name, std::ostream* os) { *os << name.label; }
@@ -31,8 +32,8 @@ void PrintTo(const PipedName& name, std::ostream* os) { *os << name.label; }
 class PipedNameTest : public RunTest, public testing::WithParamInterface<PipedName> {};
 
 // Off a console, a Windows build reads a name as UTF-8 when it is valid UTF-8 and in the ANSI
-// code page when not; here a name is its bytes. A refused name gets the open error with the
-// bytes as typed, and nothing is written.
+// code page when not, and shows it in UTF-8 as it read it; here a name is its bytes. A refused
+// name gets the open error with the name, and nothing is written.
 TEST_P(PipedNameTest, OpensTheFileTheNameMeans) {
     const PipedName& name = GetParam();
     if (windows_program()) {
@@ -48,7 +49,9 @@ TEST_P(PipedNameTest, OpensTheFileTheNameMeans) {
         windows_program() ? name.windows_file : name.linux_file;
     if (!made) {
         ASSERT_TRUE(exited_with(status, 1)) << child.output();
-        EXPECT_EQ(child.output(), with_line_ends(kPrompts + kOpenError + name.typed + ".csv"));
+        const std::string shown =
+            windows_program() && !name.windows_shown.empty() ? name.windows_shown : name.typed;
+        EXPECT_EQ(child.output(), with_line_ends(kPrompts + kOpenError + shown + ".csv"));
         EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{});
         return;
     }
@@ -70,18 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PipedName{"Utf8InAMissingFolder", kSpanish, kAnoUtf8 + "/datos", std::nullopt,
                               std::nullopt},
                     PipedName{"AnsiInAMissingFolder", kSpanish, kBnosAnsi + "/datos", std::nullopt,
-                              std::nullopt},
+                              std::nullopt, "", "b\xC3\xB1os/datos"},
                     // Code page 1253 has no character at 0xAA.
                     PipedName{"ByteTheCodePageLacks", kGreek, "a\xAA", "a\xAA.csv", std::nullopt}),
     [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
 
-// A device's name on Windows is refused there, and is a file like any other here.
+// A device's name, or a stream's, on Windows is refused there, and is a file like any other
+// here.
 INSTANTIATE_TEST_SUITE_P(
     Devices, PipedNameTest,
     testing::Values(PipedName{"Device", kSpanish, "nul", "nul.csv", std::nullopt},
                     PipedName{"DeviceInAFolder", kSpanish, "carpeta/nul", "carpeta/nul.csv",
                               std::nullopt, "carpeta"},
-                    PipedName{"LookAlike", kSpanish, "nulo", "nulo.csv", "nulo.csv"}),
+                    PipedName{"LookAlike", kSpanish, "nulo", "nulo.csv", "nulo.csv"},
+                    PipedName{"Stream", kSpanish, "datos:x", "datos:x.csv", std::nullopt}),
     [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
 
 }  // namespace

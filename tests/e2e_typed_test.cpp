@@ -1,6 +1,7 @@
 // Sessions typed at a terminal emulator and read off its screen, as a person at a console
 // types and reads. Wine gives a Windows build run there a Windows console, in the code pages
 // of the locale the terminal has.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -117,21 +118,29 @@ TEST_F(TypedSessionTest, ShowsTheTranscriptOnScreen) {
 struct TypedName {
     const char* label;
     std::string locale;
-    std::string name;         // as typed, in UTF-8: the terminal hands it to the console
-    std::string folder = {};  // made before the run
+    std::string name;             // as typed, in UTF-8: the terminal hands it to the console
+    std::string folder = {};      // made before the run
+    std::string look_alike = {};  // a file the console's code page would turn the name into
 };
 
 void PrintTo(const TypedName& typed, std::ostream* os) { *os << typed.label; }
 
 class TypedNameTest : public TypedSessionTest, public testing::WithParamInterface<TypedName> {};
 
-// The file bears the name as typed, whatever the console's code page: Wine keeps a Windows
-// name as UTF-8 on this side.
+// The file bears the name as typed, whatever the console's code page lacks, and the file
+// of the look-alike name the page would make of it is left alone. Wine keeps a Windows name
+// as UTF-8 on this side.
 TEST_P(TypedNameTest, MakesTheFileNamedAsTyped) {
     const TypedName& typed = GetParam();
     open_terminal(typed.locale);
     if (!typed.folder.empty()) {
         fs::create_directory(dir_.path() / typed.folder);
+    }
+    const std::string kept = "1\n2\n3\n";
+    std::vector<fs::path> expected = {dir_.path() / (typed.name + ".csv")};
+    if (!typed.look_alike.empty()) {
+        dir_.write(typed.look_alike, kept);
+        expected.push_back(dir_.path() / typed.look_alike);
     }
     ASSERT_TRUE(answer_all(typed.name, "1", "1", "6"));
     const auto exit = terminal_->wait_exit(kRunTimeout);
@@ -140,25 +149,50 @@ TEST_P(TypedNameTest, MakesTheFileNamedAsTyped) {
     const std::vector<Trace> traces = traces_on(terminal_->screen());
     ASSERT_EQ(traces.size(), 2U) << joined(terminal_->screen());
     EXPECT_EQ(dir_.read(typed.name + ".csv"), records_of(traces, 2));
-    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{dir_.path() / (typed.name + ".csv")});
+    std::vector<fs::path> files = files_under(dir_.path());
+    std::sort(files.begin(), files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+    if (!typed.look_alike.empty()) {
+        EXPECT_EQ(dir_.read(typed.look_alike), kept);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Consoles, TypedNameTest,
     testing::Values(TypedName{"SpanishConsole", kSpanish, "se\u00f1al_a\u00f1o"},
                     TypedName{"InAFolderOfTheSameName", kSpanish, "a\u00f1o/muestras", "a\u00f1o"},
-                    TypedName{"RussianConsole", kRussian, "\u0434\u0430\u043d\u043d\u044b\u0435"}),
+                    TypedName{"RussianConsole", kRussian, "\u0434\u0430\u043d\u043d\u044b\u0435"},
+                    // Characters code page 850 lacks, which it would turn into / and O.
+                    TypedName{"FullwidthSolidus", kSpanish, "sub\uff0fx", "sub", "sub/x.csv"},
+                    TypedName{"OmegaUnder850", kSpanish, "\u03a9mega", "", "Omega.csv"},
+                    // Code page 866 has no n with a tilde.
+                    TypedName{"EnyeUnder866", kRussian, "se\u00f1al", "", "senal.csv"},
+                    // No code page holds it; UTF-16 holds it as a surrogate pair.
+                    TypedName{"OutsideTheBasicPlane", kSpanish, "dato\U0001F600"}),
     [](const testing::TestParamInfo<TypedName>& typed) { return typed.param.label; });
 
-TEST_F(TypedSessionTest, NameInAMissingFolderIsRefused) {
+// The open error shows the name as typed, in characters of no one code page.
+TEST_F(TypedSessionTest, NameInAMissingFolderIsRefusedAsTyped) {
     open_terminal(kSpanish);
-    ASSERT_TRUE(answer_all("a\u00f1o/muestras", "1", "1", "6"));
+    const std::string name = "\u00f1and\u00fa\u03a9/datos";
+    ASSERT_TRUE(answer_all(name, "1", "1", "6"));
     const auto exit = terminal_->wait_exit(kRunTimeout);
     ASSERT_TRUE(exit && exit->status == 1) << joined(terminal_->screen());
-    // Wine's C runtime shows the name's bytes in the ANSI code page: the pipe tests check them.
-    EXPECT_EQ(terminal_->screen().back().rfind(prompt_line(kOpenError), 0), 0U)
+    EXPECT_EQ(terminal_->screen().back(), screen_lines(kOpenError + name + ".csv").back())
         << joined(terminal_->screen());
     EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+// A line typed with every answer on it gives them in turn.
+TEST_F(TypedSessionTest, TakesSeveralAnswersFromOneLine) {
+    open_terminal(kSpanish);
+    ASSERT_TRUE(answer(kNamePrompt, "datos 1 1 6"));
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 0) << joined(terminal_->screen());
+    const std::vector<Trace> traces = traces_on(terminal_->screen());
+    ASSERT_EQ(traces.size(), 2U) << joined(terminal_->screen());
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, 2));
 }
 
 // Ctrl-C typed during a pause ends the run; every record shown is in the file. Linux ends the

@@ -43,22 +43,44 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{L"conout$$.csv", false}, DeviceCase{L".csv", false},
                     DeviceCase{L"", false}, DeviceCase{L"dat\u00F1os.csv", false}));
 
-#ifndef _WIN32
-// A name is bytes here: no code page, and no name is a device's.
-TEST(SystemPathTest, PassesTheBytesThrough) {
-    for (const std::string nombre :
-         {"datos.csv", "a\xC3\xB1o.csv", "b\xF1os.csv", "nul.csv", "dir/con.csv", "\xFF\xFE.csv"}) {
-        const auto path = system_path(nombre);
-        ASSERT_TRUE(path) << nombre;
-        EXPECT_EQ(path->native(), nombre);
+struct StreamCase {
+    const wchar_t* name;
+    bool stream;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::wstring(c.name));
+}
+
+class StreamNameTest : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamNameTest, TellsAStreamFromAFile) {
+    EXPECT_EQ(is_stream_name(GetParam().name), GetParam().stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, StreamNameTest,
+    testing::Values(StreamCase{L"datos:x.csv", true}, StreamCase{L"datos:.csv", true},
+                    StreamCase{L":x.csv", true}, StreamCase{L"dir\\datos:x.csv", true},
+                    StreamCase{L"c:datos:x.csv", true}, StreamCase{L"cd:datos.csv", true},
+                    StreamCase{L"1:datos.csv", true}, StreamCase{L"\u00F1:datos.csv", true},
+                    StreamCase{L"c:datos.csv", false}, StreamCase{L"Z:\\datos.csv", false},
+                    StreamCase{L"datos\uFF1Ax.csv", false}, StreamCase{L"datos.csv", false},
+                    StreamCase{L"", false}));
+
+// A name is bytes here: no code page, and no name is a device's or a stream's.
+TEST(FileNameTest, PassesTheBytesThrough) {
+    for (const std::string word :
+         {"datos", "a\xC3\xB1o", "b\xF1os", "nul", "dir/con", "datos:x", "\xFF\xFE"}) {
+        const FileName nombre = file_name(word);
+        ASSERT_TRUE(nombre.path) << word;
+        EXPECT_EQ(nombre.path->native(), word + ".csv");
+        EXPECT_EQ(nombre.shown, word + ".csv");
     }
 }
-#endif
 
 TEST(FileNameTest, AppendsTheSuffixEvenToAWordEndingInIt) {
-    EXPECT_EQ(file_name("datos").shown, "datos.csv");
     EXPECT_EQ(file_name("datos.csv").shown, "datos.csv.csv");
-    EXPECT_EQ(file_name("dir/datos").path, std::filesystem::path("dir/datos.csv"));
 }
 
 // The system would stop at the NUL and open "ab", a name the user never gave; the message

@@ -1,0 +1,60 @@
+// The text a Windows console exchanges through its UTF-16 interface, turned into the UTF-8 the
+// rest of the program reads and writes, and back. Portable, so that it is tested everywhere;
+// only the console's own reads and writes are Windows code.
+#ifndef ALEATORIO_CONSOLE_TEXT_H
+#define ALEATORIO_CONSOLE_TEXT_H
+
+#include <functional>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace aleatorio {
+
+// What one read of the console gave.
+struct ConsoleRead {
+    enum class Status {
+        kData,     // units typed
+        kEnd,      // the console has no more input
+        kAborted,  // Ctrl-C cut the read short; the console's handler ends the program
+    };
+    Status status = Status::kEnd;
+    std::u16string units;
+};
+
+// The console's input as the answer readers take it: UTF-8 bytes, with a Ctrl-Z ending the
+// input where it stands, as the C runtime's text mode ends it. A surrogate pair split across
+// two reads is joined; a lone surrogate becomes U+FFFD.
+class ConsoleInput : public std::streambuf {
+public:
+    using Read = std::function<ConsoleRead()>;
+    using Wait = std::function<void()>;
+
+    // read gives the console's next read; wait_for_handler waits for the Ctrl-C handler, which
+    // ends the program, and does not return (a test's may throw).
+    ConsoleInput(Read read, Wait wait_for_handler);
+
+protected:
+    int_type underflow() override;
+
+private:
+    // decode: appends the UTF-8 of units to bytes_; false once a Ctrl-Z ended the input.
+    bool decode(std::u16string_view units);
+    // drop_lone_high: a high surrogate that no low half follows becomes U+FFFD.
+    void drop_lone_high();
+
+    Read read_;
+    Wait wait_for_handler_;
+    std::string bytes_;
+    char16_t high_ = 0;  // a high surrogate waiting for its low half
+    bool ended_ = false;
+};
+
+// console_units: the UTF-8 text as a console shows it, in UTF-16 with each line feed a CR LF;
+// a byte that begins no valid sequence shows as U+FFFD. A sequence cut off at the end is left
+// out, and rest tells how many bytes it has, to go in front of the next text.
+std::u16string console_units(std::string_view utf8, std::size_t& rest);
+
+}  // namespace aleatorio
+
+#endif  // ALEATORIO_CONSOLE_TEXT_H
