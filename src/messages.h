@@ -23,14 +23,16 @@ inline constexpr std::string_view kNameTooLong =
     "\nRespuesta no valida: el nombre del fichero es demasiado largo.";
 inline constexpr std::string_view kNoAnswer = "\nNo se ha recibido respuesta.";
 
-// --version and --help: whole lines, as a command's answers to them are.
+// --version and --help: whole lines, as a command's answers to them are. A help line holds at
+// most 79 characters: a console of 80 columns (Wine's, and some of Windows') breaks a line
+// that fills it.
 inline constexpr std::string_view kVersion = "aleatorio " ALEATORIO_VERSION "\n";
 inline constexpr std::string_view kHelp =
     "Uso: aleatorio [--help | --version]\n"
     "\n"
-    "Pregunta el nombre de un fichero, los segundos que debe ejecutarse y los valores\n"
-    "minimo y maximo. Despues, cada segundo, saca un numero aleatorio en ese rango, lo\n"
-    "muestra y lo escribe al final de <nombre>.csv, un numero por linea.\n"
+    "Pregunta el nombre de un fichero, los segundos que debe ejecutarse y los\n"
+    "valores minimo y maximo. Despues, cada segundo, saca un numero aleatorio en ese\n"
+    "rango, lo muestra y lo escribe al final de <nombre>.csv, un numero por linea.\n"
     "\n"
     "  --help     muestra esta ayuda y termina\n"
     "  --version  muestra la version y termina\n"

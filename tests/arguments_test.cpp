@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "messages.h"
+
 namespace aleatorio {
 namespace {
 
@@ -43,6 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RequestTest, NoProgramNameIsARun) {
     const char* const argv[] = {nullptr};
     EXPECT_EQ(request_of(0, argv), Request::kRun);
+}
+
+// An 80-column console breaks a line that fills it, so no line of the help reaches column 80.
+TEST(HelpTest, EveryLineFitsAnEightyColumnConsole) {
+    constexpr std::size_t kWidest = 79;
+    std::size_t begin = 0;
+    for (std::size_t end = kHelp.find('\n'); end != std::string_view::npos;
+         begin = end + 1, end = kHelp.find('\n', begin)) {
+        EXPECT_LE(end - begin, kWidest) << kHelp.substr(begin, end - begin);
+    }
+    EXPECT_EQ(begin, kHelp.size()) << "the help ends with a whole line";
 }
 
 }  // namespace
