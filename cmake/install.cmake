@@ -32,6 +32,20 @@ endfunction()
 
 aleatorio_gzipped(man/aleatorio.1.in man/aleatorio.1)
 aleatorio_gzipped(man/es/aleatorio.1.in man/es/aleatorio.1)
+# The manual pages as plain UTF-8 text, for a reader with no man:
+#   cmake --build build --target manual
+find_program(ALEATORIO_GROFF groff)
+if(ALEATORIO_GROFF)
+    foreach(page man/aleatorio man/es/aleatorio)
+        add_custom_command(OUTPUT ${page}.txt
+            COMMAND ${ALEATORIO_GROFF} -k -man -Tutf8 -P-cbou ${page}.1 > ${page}.txt
+            DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${page}.1
+            COMMENT "Rendering ${page}.1 as text")
+        list(APPEND manual_texts ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt)
+    endforeach()
+    add_custom_target(manual DEPENDS ${manual_texts})
+endif()
+
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/aleatorio.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/es/aleatorio.1.gz

@@ -127,8 +127,9 @@ TEST_P(DocumentTest, WritesOnlyTheProgramsVersion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentTest,
+    // The README shows one run; the manual pages and the guides tell every message.
     testing::Values(
-        Document{"Readme", "README.md", false, kEveryMessage},
+        Document{"Readme", "README.md", false, {kName, kSeconds, kMinimum, kMaximum, kTrace, kEnd}},
         Document{"Manual", "man/aleatorio.1.in", true, kEveryMessage},
         Document{"SpanishManual", "man/es/aleatorio.1.in", true, kEveryMessage},
         Document{"WindowsGuide", "packaging/windows/README.txt.in", false, kEveryMessage},
