@@ -17,7 +17,8 @@ else()
         CACHE STRING "Maintainer of the packages, as Name <address>")
     # Debian's own copyright and changelog, which the package carries in place of the licence
     # and the changelog of the sources.
-    aleatorio_gzipped(packaging/debian/changelog.in debian/changelog)
+    aleatorio_debian_changelog(${CMAKE_CURRENT_BINARY_DIR}/debian/changelog "${ALEATORIO_MAINTAINER}")
+    aleatorio_gzip(debian/changelog)
     install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
