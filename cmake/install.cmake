@@ -3,6 +3,11 @@
 # side by side, in CRLF text, for a person who unpacks a zip.
 include(GNUInstallDirs)
 
+# Folders an install makes are open to every reader, whatever the umask of the person who
+# installs or packages: under umask 077 the package's folders were private.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 if(WIN32)
     install(TARGETS aleatorio RUNTIME DESTINATION . COMPONENT program)
     foreach(guide LEEME README)
