@@ -39,6 +39,10 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Needed by CPack only, on Debian, where dpkg is always there.
+    find_program(ALEATORIO_DPKG_DEB dpkg-deb)
+    set(CPACK_ALEATORIO_DPKG_DEB ${ALEATORIO_DPKG_DEB})
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/installed-size.cmake)
     # The long text: the synopsis line before it is the summary above.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "aleatorio asks four questions on the console: a file name, how many
