@@ -41,6 +41,9 @@ SECOND_NS = 1_000_000_000
 GOAL_DRIFT_TO_FLOOR = 1.25
 GOAL_PROMPT_MS = 2.0
 GOAL_RSS_MIB = 4.0
+# A second build of the program (--packaged: the Debian package's, with the system's C++
+# library and Debian's flags) against the first.
+GOAL_PACKAGED_DRIFT = 1.25
 
 # How often the memory of a running child is looked at when it writes nothing.
 MEMORY_POLL_MS = 100
@@ -338,6 +341,7 @@ def make_runs(args):
     answers = f"datos\n{veces}\n{args.minimum}\n{args.maximum}\n".encode()
     return {
         "aleatorio": Run("aleatorio", [args.program], answers, veces, "datos.csv"),
+        "packaged": Run("packaged", [args.packaged], answers, veces, "datos.csv"),
         "floor": Run("floor", [args.probe, str(veces), "{folder}/datos.csv"], b"", veces, "datos.csv", FIRST_TRACE),
         "shell": Run("shell", [args.shell, os.path.join(HERE, "peers", "aleatorio.sh")], answers, veces, "datos.csv"),
         "python": Run("python", [args.python, os.path.join(HERE, "peers", "aleatorio.py")], answers, veces, "datos.csv"),
@@ -348,14 +352,15 @@ def make_runs(args):
 # together, even the two peers, which sleep nearly all the time, moved each other's drift by
 # up to a quarter here, and the two that spin a core moved each other's more.
 SCHEDULES = {
-    "apart": [["aleatorio"], ["floor"], ["shell"], ["python"]],
-    "peers-together": [["aleatorio"], ["floor"], ["shell", "python"]],
-    "pairs": [["aleatorio", "floor"], ["shell", "python"]],
-    "all-together": [["aleatorio", "floor", "shell", "python"]],
+    "apart": [["aleatorio"], ["packaged"], ["floor"], ["shell"], ["python"]],
+    "peers-together": [["aleatorio"], ["packaged"], ["floor"], ["shell", "python"]],
+    "pairs": [["aleatorio", "floor"], ["packaged"], ["shell", "python"]],
+    "all-together": [["aleatorio", "packaged", "floor", "shell", "python"]],
 }
 
 NAMES = {
     "aleatorio": "aleatorio",
+    "packaged": "packaged",
     "floor": "floor probe",
     "shell": "bash loop",
     "python": "python3 loop",
@@ -414,13 +419,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "bench", "aleatorio"))
     parser.add_argument("--probe", default=os.path.join(ROOT, "build", "bench", "floor_probe"))
+    parser.add_argument(
+        "--packaged",
+        help="another build of the program, such as the one in the Debian package, run beside it",
+    )
     parser.add_argument("--shell", default="/bin/bash")
     parser.add_argument("--python", default="/usr/bin/python3")
     parser.add_argument("--seconds", type=int, default=20, help="answer to the seconds prompt (default 20: 21 samples)")
     parser.add_argument("--minimum", type=int, default=1)
     parser.add_argument("--maximum", type=int, default=6)
     parser.add_argument(
-        "--only", default="aleatorio,floor,shell,python", help="comma-separated subset of aleatorio,floor,shell,python"
+        "--only",
+        default="aleatorio,floor,shell,python",
+        help="comma-separated subset of aleatorio,packaged,floor,shell,python",
     )
     parser.add_argument(
         "--schedule",
@@ -434,6 +445,10 @@ def main():
 
     runs = make_runs(args)
     chosen = [k for k in args.only.split(",") if k]
+    if args.packaged and "packaged" not in chosen:
+        chosen.insert(1 if "aleatorio" in chosen else 0, "packaged")
+    if "packaged" in chosen and not args.packaged:
+        parser.error("packaged: give the program with --packaged")
     for k in chosen:
         if k not in runs:
             parser.error(f"unknown program {k!r}")
@@ -513,7 +528,13 @@ def main():
             "drift_to_floor": "drift / floor probe's drift  {value:7.2f}   goal <= {goal}",
             "exec_to_prompt_ms": "exec to first prompt, ms     {value:7.2f}   goal <= {goal}",
             "peak_rss_mib": "peak RSS, MiB                {value:7.2f}   goal <= {goal}",
+            "packaged_drift": "packaged's drift / its drift {value:7.2f}   goal <= {goal}",
         }
+        packaged = results.get("packaged", {}).get("drift_us_per_sample")
+        if packaged and a.get("drift_us_per_sample"):
+            x = packaged / a["drift_us_per_sample"]
+            # A negative drift is a first line that came late, not a beat: no figure to compare.
+            goals["packaged_drift"] = {"value": x, "goal": GOAL_PACKAGED_DRIFT, "met": 0 < x <= GOAL_PACKAGED_DRIFT}
         for k, g in goals.items():
             lines.append("  " + text[k].format(**g) + ("   met" if g["met"] else "   MISSED"))
 

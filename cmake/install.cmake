@@ -3,6 +3,11 @@
 # side by side, in CRLF text, for a person who unpacks a zip.
 include(GNUInstallDirs)
 
+# Folders an install makes are open to every reader, whatever the umask of the person who
+# installs or packages: under umask 077 the package's folders were private.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 if(WIN32)
     install(TARGETS aleatorio RUNTIME DESTINATION . COMPONENT program)
     foreach(guide LEEME README)
@@ -17,17 +22,22 @@ endif()
 
 install(TARGETS aleatorio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
-# aleatorio_gzipped: configures source into the build tree and compresses it there as man and
-# Debian want their pages and changelogs: best compression, no name or time stamp inside.
-function(aleatorio_gzipped source output)
+# aleatorio_gzip: compresses a file of the build tree as man and Debian want their pages and
+# changelogs: best compression, no name or time stamp inside.
+function(aleatorio_gzip output)
     find_program(ALEATORIO_GZIP gzip REQUIRED)
-    configure_file(${source} ${output} @ONLY)
     add_custom_command(OUTPUT ${output}.gz
         COMMAND ${ALEATORIO_GZIP} -9 -n -k -f ${output}
         DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${output}
         COMMENT "Compressing ${output}")
     string(MAKE_C_IDENTIFIER "${output}" target)
     add_custom_target(${target} ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${output}.gz)
+endfunction()
+
+# aleatorio_gzipped: configures source into the build tree and compresses it there.
+function(aleatorio_gzipped source output)
+    configure_file(${source} ${output} @ONLY)
+    aleatorio_gzip(${output})
 endfunction()
 
 aleatorio_gzipped(man/aleatorio.1.in man/aleatorio.1)

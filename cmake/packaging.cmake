@@ -1,5 +1,6 @@
 # The packages CPack makes from this build: on Linux a Debian package and a source archive, on
-# Windows a zip. The presets "package" and "package-windows" put them in build/dist.
+# Windows a zip. The presets "package" and "package-windows" put them in build/packages, and
+# packaging/release gathers them, from a commit, in build/dist.
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The aleatorio authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
@@ -8,8 +9,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
-    set(CPACK_GENERATOR ZIP)
+    # The zip, made by packaging/windows/zip.cmake from one staged folder, with Python, which
+    # only CPack needs.
+    find_package(Python3 COMPONENTS Interpreter)
+    set(CPACK_GENERATOR External)
+    set(CPACK_MONOLITHIC_INSTALL ON)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/zip.cmake)
+    set(CPACK_ALEATORIO_PYTHON ${Python3_EXECUTABLE})
 else()
     # The maintainer the Debian package and its changelog name: a role, not a person.
     set(ALEATORIO_MAINTAINER
@@ -17,7 +24,8 @@ else()
         CACHE STRING "Maintainer of the packages, as Name <address>")
     # Debian's own copyright and changelog, which the package carries in place of the licence
     # and the changelog of the sources.
-    aleatorio_gzipped(packaging/debian/changelog.in debian/changelog)
+    aleatorio_debian_changelog(${CMAKE_CURRENT_BINARY_DIR}/debian/changelog "${ALEATORIO_MAINTAINER}")
+    aleatorio_gzip(debian/changelog)
     install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
             DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
@@ -31,6 +39,10 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Needed by CPack only, on Debian, where dpkg is always there.
+    find_program(ALEATORIO_DPKG_DEB dpkg-deb)
+    set(CPACK_ALEATORIO_DPKG_DEB ${ALEATORIO_DPKG_DEB})
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/installed-size.cmake)
     # The long text: the synopsis line before it is the summary above.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "aleatorio asks four questions on the console: a file name, how many
@@ -39,37 +51,21 @@ pseudo-random whole number in that range each second, shows it and
 appends it to <name>.csv, one number a line, handing each to the system
 before the next is shown. Its console text is in Spanish.")
 
-    # The source archive holds exactly the files git tracks: they are copied into a tree of
-    # their own at configure time, which CPack packs as it stands.
-    set(CPACK_SOURCE_GENERATOR TGZ)
+    # The source archive: the commit, as git archive makes it (packaging/source-archive.cmake).
+    # CPack is told to copy nothing for it.
+    set(CPACK_SOURCE_GENERATOR External)
     set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
-    set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
-    option(ALEATORIO_SOURCE_PACKAGE "Stage the tracked files for the source archive" OFF)
-    if(ALEATORIO_SOURCE_PACKAGE)
-        find_package(Git REQUIRED)
-        execute_process(COMMAND ${GIT_EXECUTABLE} -c core.quotepath=off ls-files
-                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                        OUTPUT_VARIABLE tracked OUTPUT_STRIP_TRAILING_WHITESPACE
-                        COMMAND_ERROR_IS_FATAL ANY)
-        string(REPLACE "\n" ";" tracked "${tracked}")
-        set(staged ${CMAKE_CURRENT_BINARY_DIR}/source)
-        file(REMOVE_RECURSE ${staged})
-        foreach(file IN LISTS tracked)
-            # A tracked file deleted from the working tree is not part of what is shipped.
-            if(EXISTS ${PROJECT_SOURCE_DIR}/${file})
-                get_filename_component(folder ${file} DIRECTORY)
-                file(COPY ${PROJECT_SOURCE_DIR}/${file} DESTINATION ${staged}/${folder})
-            endif()
-        endforeach()
-        set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${staged};/")
-        # The staged tree lies in the build folder, which the pattern above would leave out.
-        set(CPACK_SOURCE_IGNORE_FILES "/\\.git/")
-        # A file added to git, or taken out, is staged at the next build.
-        if(EXISTS ${PROJECT_SOURCE_DIR}/.git/index)
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                         ${PROJECT_SOURCE_DIR}/.git/index)
-        endif()
-    endif()
+    set(CPACK_SOURCE_IGNORE_FILES "/")
+    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/source-archive.cmake)
 endif()
+
+# What the package scripts need: the times of the commit (packaging/cpack-time.cmake), git,
+# gzip and Python, read back by CPack from the CPACK_ variables.
+find_package(Git QUIET)
+set(CPACK_ALEATORIO_GIT "${GIT_EXECUTABLE}")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack-time.cmake)
+set(CPACK_ALEATORIO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_ALEATORIO_GZIP ${ALEATORIO_GZIP})
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 
 include(CPack)

@@ -1,0 +1,36 @@
+# CPack's script after it has made the Debian package. CPack counts the size of each folder as
+# the file system reports it (4 KiB on ext4, far less on tmpfs), so Installed-Size, and with it
+# the package, depended on where it was made. This writes the size as dpkg-gencontrol counts
+# it, each file rounded up to a KiB and each folder one, and packs the package again with
+# dpkg-deb, which sorts the members and takes its times from SOURCE_DATE_EPOCH.
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    if(NOT package MATCHES "\\.deb$")
+        continue()
+    endif()
+    if(NOT CPACK_ALEATORIO_DPKG_DEB)
+        message(FATAL_ERROR "The Debian package needs dpkg-deb")
+    endif()
+    set(tree "${package}.tree")
+    file(REMOVE_RECURSE "${tree}")
+    execute_process(COMMAND "${CPACK_ALEATORIO_DPKG_DEB}" --raw-extract "${package}" "${tree}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB_RECURSE paths LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
+    set(kib 0)
+    foreach(path IN LISTS paths)
+        if(path MATCHES "^DEBIAN(/|$)")
+            continue()
+        elseif(IS_DIRECTORY "${tree}/${path}" OR IS_SYMLINK "${tree}/${path}")
+            math(EXPR kib "${kib} + 1")
+        else()
+            file(SIZE "${tree}/${path}" bytes)
+            math(EXPR kib "${kib} + (${bytes} + 1023) / 1024")
+        endif()
+    endforeach()
+    file(READ "${tree}/DEBIAN/control" control)
+    string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
+    file(WRITE "${tree}/DEBIAN/control" "${control}")
+    execute_process(COMMAND "${CPACK_ALEATORIO_DPKG_DEB}" --root-owner-group -Zgzip -z9
+                            --build "${tree}" "${package}"
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE "${tree}")
+endforeach()
