@@ -1,5 +1,5 @@
 // aleatorio: asks for a file name, a number of seconds and a range, then draws one number in
-// that range each second, shows it and appends it to the file, for samples 0 to the seconds.
+// that range each second, appends it to the file and shows it, for samples 0 to the seconds.
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -87,12 +87,15 @@ int main(int argc, char* argv[]) {
         // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
         const auto r = static_cast<std::uint32_t>(std::rand());
         const std::uint32_t numero = draw(minimo, maximo, r);
-        // Flushed: the line has no line end, and it must be on the console during the pause
-        // whether standard output is a terminal, a pipe or a file.
-        std::cout << trace_line(trace, iteracion, numero) << std::flush;
+        // Recorded before it is shown: every number on the console is then in the file,
+        // however the run ends, and a console that stops taking output holds back only the
+        // line, not the record.
         if (!write_record(archivo, numero)) {
             return false;
         }
+        // Flushed: the line has no line end, and it must be on the console during the pause
+        // whether standard output is a terminal, a pipe or a file.
+        std::cout << trace_line(trace, iteracion, numero) << std::flush;
         aleatorio::sleep(kSampleMilliseconds);
         return true;
     });

@@ -44,17 +44,49 @@ TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
     }
 }
 
+// The first record fails, so its number is never shown: the write error comes instead.
 TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
     NEEDS(fs::exists("/dev/full"), "/dev/full, a device that is always full");
     fs::create_symlink("/dev/full", dir_.path() / "datos.csv");
     Child child = start();
     const auto status = run_piped(child, "datos\n2\n1\n6\n");
     ASSERT_TRUE(exited_with(status, 1)) << child.output();
-    const std::vector<Trace> traces = traces_in(child.output());
-    ASSERT_EQ(traces.size(), 1U) << child.output();
-    EXPECT_EQ(child.output(),
-              with_line_ends(kPrompts + trace_text(traces) + kWriteError + "datos.csv"));
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + kWriteError + "datos.csv"));
     EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+}
+
+// A terminal that stops taking output (Ctrl-S) holds back the next trace line, not its
+// record: the number waiting to be shown is in the file meanwhile.
+TEST_F(RunTest, StoppedTerminalHoldsBackTheLineNotTheRecord) {
+    if (windows_program()) {
+        GTEST_SKIP() << "Wine's console puts the terminal in raw mode, where Ctrl-S is a key";
+    }
+    constexpr char kStop = '\x13';   // Ctrl-S
+    constexpr char kStart = '\x11';  // Ctrl-Q
+    Child child = start(Console::kTerminal);
+    ASSERT_TRUE(child.wait_for(on_terminal(kNamePrompt), kPromptTimeout)) << child.output();
+    child.send("datos\r3\r1\r9\r");
+    ASSERT_TRUE(child.wait_for(kTraceHead + "0 ", kPromptTimeout)) << child.output();
+    child.send(std::string(1, kStop));
+    // Whatever was written before the stop comes in first.
+    static_cast<void>(child.wait_for(kClosing, milliseconds(300)));
+    const std::size_t shown = traces_in(child.output()).size();
+    ASSERT_LT(shown, 4U) << "the run ended before the terminal stopped";
+
+    const std::string held_back = kTraceHead + std::to_string(shown) + " ";
+    const auto records = wait_for_records(dir_.path() / "datos.csv", shown + 1, [&] {
+        return child.wait_for(held_back, milliseconds(1)).has_value();
+    });
+    ASSERT_TRUE(records) << "the record of the line held back was not in the file: "
+                         << dir_.read("datos.csv");
+    ASSERT_EQ(child.output().find(held_back), std::string::npos) << "the stop let a line through";
+    child.send(std::string(1, kStart));
+    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0)) << child.output();
+
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 4U) << child.output();
+    EXPECT_EQ(*records, records_of(traces, shown + 1));
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
 }
 
 // A console pipe whose reader goes away fails the writes to it, and no more: the run goes on
