@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -72,7 +71,7 @@ int main(int argc, char* argv[]) {
     // A name that would open another file than the one named is refused like any name the
     // system refuses.
     const FileName nombre = file_name(palabra);
-    std::ofstream archivo;
+    SampleFile archivo;
     if (!nombre.path || !open_sample(archivo, *nombre.path)) {
         std::cout << kOpenError << nombre.shown;
         return kExitRefused;

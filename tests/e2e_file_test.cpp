@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,59 @@ TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
     ASSERT_TRUE(exited_with(status, 1)) << child.output();
     EXPECT_EQ(child.output(), with_line_ends(kPrompts + kWriteError + "datos.csv"));
     EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+}
+
+// While a run records into a file, a second run on its name is refused before it writes
+// anything, and the first goes on to its end; after it, the name is free again.
+TEST_F(RunTest, ASecondRunOnANameInUseIsRefused) {
+    Child primero = start();
+    primero.send("datos\n6\n1000\n1000\n");
+    primero.close_input();
+    ASSERT_TRUE(primero.wait_for(kTraceHead + "0 ", kPromptTimeout)) << primero.output();
+
+    Child segundo = start();
+    ASSERT_TRUE(exited_with(run_piped(segundo, "datos\n2\n2\n2\n"), 1)) << segundo.output();
+    EXPECT_EQ(segundo.output(), with_line_ends(kPrompts + kOpenError + "datos.csv"));
+    const std::string during = dir_.read("datos.csv");
+
+    ASSERT_TRUE(exited_with(primero.wait_exit(kRunTimeout), 0)) << primero.output();
+    const std::vector<Trace> traces = traces_in(primero.output());
+    ASSERT_EQ(traces.size(), 7U) << primero.output();
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
+    EXPECT_FALSE(during.empty());
+    EXPECT_EQ(records_of(traces, traces.size()).rfind(during, 0), 0U)
+        << "while the second run was refused the file held " << during;
+
+    Child tercero = start();
+    ASSERT_TRUE(exited_with(run_piped(tercero, "datos\n0\n2\n2\n"), 0)) << tercero.output();
+    EXPECT_EQ(dir_.read("datos.csv"), "2" + line_end());
+}
+
+// A record that fits only in part, here at a file size limit, is taken back out before the
+// write error is shown, in place of its line: the file holds the records shown, each whole.
+TEST_F(RunTest, ARecordCutShortLeavesWholeRecordsOnly) {
+    NEEDS(on_path("prlimit"), "prlimit, to run the program under a file size limit");
+    // A Wine server inherits the limits of the Wine process that starts it: one started here
+    // first, free of the limit, serves the limited run.
+    std::optional<Child> keeper;
+    if (windows_program()) {
+        keeper.emplace(program().command, dir_.path().string(), Console::kPipes);
+        ASSERT_TRUE(keeper->wait_for(with_line_ends(kNamePrompt), kPromptTimeout));
+    }
+    // Two records of the largest number fit in 30 bytes, with either line end, and part of a
+    // third. With SIGXFSZ ignored, the write that crosses the limit fails instead of killing.
+    Child child = start_in_shell("trap '' XFSZ; exec prlimit --fsize=30 -- \"$@\"");
+    const auto status = run_piped(child, "datos\n5\n4294967295\n4294967295\n");
+    ASSERT_TRUE(exited_with(status, 1)) << child.output() << child.errors();
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 2U) << child.output();
+    EXPECT_EQ(child.output(),
+              with_line_ends(kPrompts + trace_text(traces) + kWriteError + "datos.csv"));
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, 2));
+    if (keeper) {
+        keeper->close_input();
+        EXPECT_TRUE(keeper->wait_exit(kRunTimeout));
+    }
 }
 
 // A terminal that stops taking output (Ctrl-S) holds back the next trace line, not its
