@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "answer.h"
 #include "arguments.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitRefused = 1;      // an answer, the range or the file name was refused
-constexpr int kExitWriteFailed = 1;  // a record could not be written: the run stopped short
+constexpr int kExitWriteFailed = 1;  // a record or an answer could not be written out
 
 constexpr std::uint32_t kSampleMilliseconds = 1000;
 constexpr std::uint32_t kClosingMilliseconds = 3000;
@@ -36,17 +37,22 @@ void keep_recording_without_console() {
 #endif
 }
 
+// answer: writes the answer to --help or --version. It is the command's whole job: an answer
+// that did not reach its reader (a full disk, a closed output) is a failure.
+int answer(std::string_view text) {
+    std::cout << text << std::flush;
+    return std::cout ? kExitDone : kExitWriteFailed;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     using namespace aleatorio;
     switch (request_of(argc, argv)) {
         case Request::kHelp:
-            std::cout << kHelp;
-            return kExitDone;
+            return answer(kHelp);
         case Request::kVersion:
-            std::cout << kVersion;
-            return kExitDone;
+            return answer(kVersion);
         case Request::kRun:
             break;
     }
