@@ -1,6 +1,6 @@
 // floor_probe: the least a one-second sampling loop can cost on this machine. It does what
-// aleatorio does for each sample, and nothing else: one trace line to standard output in a
-// single write, one record to the sample file in a single write, then a busy-wait of one
+// aleatorio does for each sample, and nothing else: one record to the sample file in a single
+// write, one trace line to standard output in a single write, then a busy-wait of one
 // second on std::chrono::steady_clock measured from the end of those writes. There is no
 // dialogue, no stream library and no formatting beyond a few digits. Like aleatorio, which
 // starts drawing once its answers are in, it starts once its standard input has ended, so the
@@ -94,16 +94,17 @@ int main(int argc, char** argv) {
         char* record_end = put(record, numero);
         *record_end++ = '\n';
 
+        // The record first, then the line, as aleatorio does.
         const Clock::time_point start = Clock::now();
-        if (::write(STDOUT_FILENO, trace, static_cast<std::size_t>(end - trace)) < 0) {
-            return 1;
-        }
-        pipe_ns.push_back(since(start));
-        const Clock::time_point middle = Clock::now();
         if (::write(file, record, static_cast<std::size_t>(record_end - record)) < 0) {
             return 1;
         }
-        file_ns.push_back(since(middle));
+        file_ns.push_back(since(start));
+        const Clock::time_point middle = Clock::now();
+        if (::write(STDOUT_FILENO, trace, static_cast<std::size_t>(end - trace)) < 0) {
+            return 1;
+        }
+        pipe_ns.push_back(since(middle));
         // No pause after the last sample: nothing is measured past it.
         if (i == veces) {
             break;

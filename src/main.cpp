@@ -1,11 +1,11 @@
 // aleatorio: asks for a file name, a number of seconds and a range, then draws one number in
-// that range each second, shows it and appends it to the file, for samples 0 to the seconds.
+// that range each second, appends it to the file and shows it, for samples 0 to the seconds.
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "answer.h"
 #include "arguments.h"
@@ -23,10 +23,17 @@ namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitRefused = 1;      // an answer, the range or the file name was refused
-constexpr int kExitWriteFailed = 1;  // a record could not be written: the run stopped short
+constexpr int kExitWriteFailed = 1;  // a record or an answer could not be written out
 
 constexpr std::uint32_t kSampleMilliseconds = 1000;
 constexpr std::uint32_t kClosingMilliseconds = 3000;
+
+// answer: writes the answer to --help or --version. It is the command's whole job: an answer
+// that did not reach its reader (a full disk, a closed output) is a failure.
+int answer(std::string_view text) {
+    std::cout << text << std::flush;
+    return std::cout ? kExitDone : kExitWriteFailed;
+}
 
 }  // namespace
 
@@ -34,11 +41,9 @@ int main(int argc, char* argv[]) {
     using namespace aleatorio;
     switch (request_of(argc, argv)) {
         case Request::kHelp:
-            std::cout << kHelp;
-            return kExitDone;
+            return answer(kHelp);
         case Request::kVersion:
-            std::cout << kVersion;
-            return kExitDone;
+            return answer(kVersion);
         case Request::kRun:
             break;
     }
@@ -63,7 +68,7 @@ int main(int argc, char* argv[]) {
     // A name that would open another file than the one named is refused like any name the
     // system refuses.
     const FileName nombre = file_name(palabra);
-    std::ofstream archivo;
+    SampleFile archivo;
     if (!nombre.path || !open_sample(archivo, *nombre.path)) {
         std::cout << kOpenError << nombre.shown;
         return kExitRefused;
@@ -78,12 +83,15 @@ int main(int argc, char* argv[]) {
         // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
         const auto r = static_cast<std::uint32_t>(std::rand());
         const std::uint32_t numero = draw(minimo, maximo, r);
-        // Flushed: the line has no line end, and it must be on the console during the pause
-        // whether standard output is a terminal, a pipe or a file.
-        std::cout << trace_line(trace, iteracion, numero) << std::flush;
+        // Recorded before it is shown: every number on the console is then in the file,
+        // however the run ends, and a console that stops taking output holds back only the
+        // line, not the record.
         if (!write_record(archivo, numero)) {
             return false;
         }
+        // Flushed: the line has no line end, and it must be on the console during the pause
+        // whether standard output is a terminal, a pipe or a file.
+        std::cout << trace_line(trace, iteracion, numero) << std::flush;
         aleatorio::sleep(kSampleMilliseconds);
         return true;
     });

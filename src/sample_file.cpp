@@ -1,23 +1,49 @@
 #include "sample_file.h"
 
-#include <ios>
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "digits.h"
 
 namespace aleatorio {
 
-bool open_sample(std::ofstream& archivo, const std::filesystem::path& path) {
-    // Text mode: the line end is the platform's own (CRLF on Windows).
-    archivo.open(path, std::ios::out | std::ios::trunc);
-    return archivo.is_open();
+SampleFile::~SampleFile() { static_cast<void>(close_sample(*this)); }
+
+bool open_sample(SampleFile& archivo, const std::filesystem::path& path) {
+    static_cast<void>(close_sample(archivo));
+    archivo.handle = open_alone(path);
+    archivo.whole = 0;
+    return archivo.handle.has_value();
 }
 
-bool write_record(std::ofstream& archivo, std::uint32_t numero) {
-    archivo << numero << std::endl;
-    return !archivo.fail();
+bool write_record(SampleFile& archivo, std::uint32_t numero) {
+    if (!archivo.handle) {
+        return false;
+    }
+    // One write for the whole record: the system gets it, or the part that fits, at once.
+    std::array<char, kMaxNumberDigits + kLineEnd.size()> record{};
+    char* const end = record.data() + record.size();
+    char* out = std::to_chars(record.data(), end, numero).ptr;
+    out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
+    const auto size = static_cast<std::size_t>(out - record.data());
+    if (!write_all(*archivo.handle, record.data(), size)) {
+        // The part of the record that fitted would read as a number that was never drawn.
+        cut_to(*archivo.handle, archivo.whole);
+        static_cast<void>(close_sample(archivo));
+        return false;
+    }
+    archivo.whole += size;
+    return true;
 }
 
-bool close_sample(std::ofstream& archivo) {
-    archivo.close();
-    return !archivo.fail();
+bool close_sample(SampleFile& archivo) {
+    if (!archivo.handle) {
+        return true;
+    }
+    const bool closed = close_file(*archivo.handle);
+    archivo.handle.reset();
+    return closed;
 }
 
 }  // namespace aleatorio

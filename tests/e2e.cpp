@@ -170,6 +170,18 @@ Child RunTest::start(Console console, const std::vector<std::string>& arguments)
     return {argv, dir_.path().string(), console};
 }
 
+Child RunTest::start_in_shell(const std::string& script,
+                              const std::vector<std::string>& arguments) const {
+    const std::optional<std::string> bash = on_path("bash");
+    if (!bash) {
+        throw std::runtime_error("no bash on PATH to run: " + script);
+    }
+    std::vector<std::string> argv = {*bash, "-c", script, "bash"};
+    argv.insert(argv.end(), program().command.begin(), program().command.end());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return {argv, dir_.path().string(), Console::kPipes};
+}
+
 std::optional<int> RunTest::run_piped(Child& child, const std::string& answers) {
     child.send(answers);
     child.close_input();

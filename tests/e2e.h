@@ -117,6 +117,10 @@ class RunTest : public testing::Test {
 protected:
     Child start(Console console = Console::kPipes,
                 const std::vector<std::string>& arguments = {}) const;
+    // start_in_shell: starts the program, on pipes, as "$@" of the bash script, which can
+    // set limits or redirect its output before it runs it with exec.
+    Child start_in_shell(const std::string& script,
+                         const std::vector<std::string>& arguments = {}) const;
 
     // run_piped: answers all at once, as a script would, and waits for the end.
     static std::optional<int> run_piped(Child& child, const std::string& answers);

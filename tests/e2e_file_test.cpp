@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,17 +45,102 @@ TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
     }
 }
 
+// The first record fails, so its number is never shown: the write error comes instead.
 TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
     NEEDS(fs::exists("/dev/full"), "/dev/full, a device that is always full");
     fs::create_symlink("/dev/full", dir_.path() / "datos.csv");
     Child child = start();
     const auto status = run_piped(child, "datos\n2\n1\n6\n");
     ASSERT_TRUE(exited_with(status, 1)) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + kWriteError + "datos.csv"));
+    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+}
+
+// While a run records into a file, a second run on its name is refused before it writes
+// anything, and the first goes on to its end; after it, the name is free again.
+TEST_F(RunTest, ASecondRunOnANameInUseIsRefused) {
+    Child primero = start();
+    primero.send("datos\n6\n1000\n1000\n");
+    primero.close_input();
+    ASSERT_TRUE(primero.wait_for(kTraceHead + "0 ", kPromptTimeout)) << primero.output();
+
+    Child segundo = start();
+    ASSERT_TRUE(exited_with(run_piped(segundo, "datos\n2\n2\n2\n"), 1)) << segundo.output();
+    EXPECT_EQ(segundo.output(), with_line_ends(kPrompts + kOpenError + "datos.csv"));
+    const std::string during = dir_.read("datos.csv");
+
+    ASSERT_TRUE(exited_with(primero.wait_exit(kRunTimeout), 0)) << primero.output();
+    const std::vector<Trace> traces = traces_in(primero.output());
+    ASSERT_EQ(traces.size(), 7U) << primero.output();
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
+    EXPECT_FALSE(during.empty());
+    EXPECT_EQ(records_of(traces, traces.size()).rfind(during, 0), 0U)
+        << "while the second run was refused the file held " << during;
+
+    Child tercero = start();
+    ASSERT_TRUE(exited_with(run_piped(tercero, "datos\n0\n2\n2\n"), 0)) << tercero.output();
+    EXPECT_EQ(dir_.read("datos.csv"), "2" + line_end());
+}
+
+// A record that fits only in part, here at a file size limit, is taken back out before the
+// write error is shown, in place of its line: the file holds the records shown, each whole.
+TEST_F(RunTest, ARecordCutShortLeavesWholeRecordsOnly) {
+    NEEDS(on_path("prlimit"), "prlimit, to run the program under a file size limit");
+    // A Wine server inherits the limits of the Wine process that starts it: one started here
+    // first, free of the limit, serves the limited run.
+    std::optional<Child> keeper;
+    if (windows_program()) {
+        keeper.emplace(program().command, dir_.path().string(), Console::kPipes);
+        ASSERT_TRUE(keeper->wait_for(with_line_ends(kNamePrompt), kPromptTimeout));
+    }
+    // Two records of the largest number fit in 30 bytes, with either line end, and part of a
+    // third. With SIGXFSZ ignored, the write that crosses the limit fails instead of killing.
+    Child child = start_in_shell("trap '' XFSZ; exec prlimit --fsize=30 -- \"$@\"");
+    const auto status = run_piped(child, "datos\n5\n4294967295\n4294967295\n");
+    ASSERT_TRUE(exited_with(status, 1)) << child.output() << child.errors();
     const std::vector<Trace> traces = traces_in(child.output());
-    ASSERT_EQ(traces.size(), 1U) << child.output();
+    ASSERT_EQ(traces.size(), 2U) << child.output();
     EXPECT_EQ(child.output(),
               with_line_ends(kPrompts + trace_text(traces) + kWriteError + "datos.csv"));
-    EXPECT_LT(between(child.arrival(child.output().size() - 1), child.ended()), kRefusalEndsWithin);
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, 2));
+    if (keeper) {
+        keeper->close_input();
+        EXPECT_TRUE(keeper->wait_exit(kRunTimeout));
+    }
+}
+
+// A terminal that stops taking output (Ctrl-S) holds back the next trace line, not its
+// record: the number waiting to be shown is in the file meanwhile.
+TEST_F(RunTest, StoppedTerminalHoldsBackTheLineNotTheRecord) {
+    if (windows_program()) {
+        GTEST_SKIP() << "Wine's console puts the terminal in raw mode, where Ctrl-S is a key";
+    }
+    constexpr char kStop = '\x13';   // Ctrl-S
+    constexpr char kStart = '\x11';  // Ctrl-Q
+    Child child = start(Console::kTerminal);
+    ASSERT_TRUE(child.wait_for(on_terminal(kNamePrompt), kPromptTimeout)) << child.output();
+    child.send("datos\r3\r1\r9\r");
+    ASSERT_TRUE(child.wait_for(kTraceHead + "0 ", kPromptTimeout)) << child.output();
+    child.send(std::string(1, kStop));
+    // Whatever was written before the stop comes in first.
+    static_cast<void>(child.wait_for(kClosing, milliseconds(300)));
+    const std::size_t shown = traces_in(child.output()).size();
+    ASSERT_LT(shown, 4U) << "the run ended before the terminal stopped";
+
+    const std::string held_back = kTraceHead + std::to_string(shown) + " ";
+    const auto records = wait_for_records(dir_.path() / "datos.csv", shown + 1, [&] {
+        return child.wait_for(held_back, milliseconds(1)).has_value();
+    });
+    ASSERT_TRUE(records) << "the record of the line held back was not in the file: "
+                         << dir_.read("datos.csv");
+    ASSERT_EQ(child.output().find(held_back), std::string::npos) << "the stop let a line through";
+    child.send(std::string(1, kStart));
+    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0)) << child.output();
+
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 4U) << child.output();
+    EXPECT_EQ(*records, records_of(traces, shown + 1));
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
 }
 
 // A console pipe whose reader goes away fails the writes to it, and no more: the run goes on

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "needs.h"
 
 namespace e2e {
 namespace {
@@ -231,6 +232,38 @@ TEST_F(RunTest, VersionAndHelpAnswerWithoutARun) {
     EXPECT_EQ(help.output().find(kNamePrompt), std::string::npos);
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
+
+// Where an answer goes, as a redirection of the program's standard output.
+struct Sink {
+    const char* label;
+    std::string redirection;
+};
+
+void PrintTo(const Sink& sink, std::ostream* os) { *os << sink.label; }
+
+class FailedAnswerTest : public RunTest,
+                         public testing::WithParamInterface<std::tuple<const char*, Sink>> {};
+
+// The answer to --version or --help is the command's whole job: one that cannot be written out
+// ends with status 1.
+TEST_P(FailedAnswerTest, EndsWithStatusOne) {
+    const auto& [argument, sink] = GetParam();
+    NEEDS(sink.redirection.find("/dev/full") == std::string::npos || fs::exists("/dev/full"),
+          "/dev/full, a device that is always full");
+    Child child = start_in_shell("exec \"$@\" " + sink.redirection, {argument});
+    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 1)) << child.errors();
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+const Sink kSinks[] = {{"FullDisk", ">/dev/full"}, {"ClosedOutput", ">&-"}};
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedAnswerTest,
+                         testing::Combine(testing::Values("--version", "--help"),
+                                          testing::ValuesIn(kSinks)),
+                         [](const testing::TestParamInfo<std::tuple<const char*, Sink>>& run) {
+                             return std::string(std::get<0>(run.param) + 2) + "Into" +
+                                    std::get<1>(run.param).label;
+                         });
 
 TEST_F(RunTest, OtherArgumentsAreIgnored) {
     Child child = start(Console::kPipes, {"datos", "-h", "--"});

@@ -1,7 +1,10 @@
 #include "sample_file.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,7 +25,7 @@ protected:
 };
 
 TEST_F(SampleFileTest, RecordsAreOnDiskBeforeTheClose) {
-    std::ofstream archivo;
+    SampleFile archivo;
     ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
     EXPECT_TRUE(write_record(archivo, 0));
     EXPECT_EQ(dir_.read("datos.csv"), "0\n");
@@ -35,23 +38,90 @@ TEST_F(SampleFileTest, RecordsAreOnDiskBeforeTheClose) {
 
 TEST_F(SampleFileTest, OpenEmptiesAnExistingFile) {
     dir_.write("datos.csv", "1\n2\n3\n");
-    std::ofstream archivo;
+    SampleFile archivo;
     ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
     EXPECT_EQ(dir_.read("datos.csv"), "");
 }
 
 TEST_F(SampleFileTest, OpenRefusesNamesTheSystemCannotTake) {
-    std::ofstream archivo;
+    SampleFile archivo;
     EXPECT_FALSE(open_sample(archivo, in_dir("no-such-folder/datos.csv")));
     EXPECT_FALSE(open_sample(archivo, in_dir(std::string(300, 'x') + ".csv")));
     EXPECT_FALSE(open_sample(archivo, in_dir("")));  // the folder itself
+    EXPECT_FALSE(write_record(archivo, 5));
 }
 
+// The file is one run's while that run holds it: a second open of the name is refused and
+// leaves the records alone; once the first is closed, the name opens again.
+TEST_F(SampleFileTest, ANameInUseIsRefusedUntilItsRunCloses) {
+    SampleFile primero;
+    ASSERT_TRUE(open_sample(primero, in_dir("datos.csv")));
+    ASSERT_TRUE(write_record(primero, 1));
+    {
+        SampleFile segundo;
+        EXPECT_FALSE(open_sample(segundo, in_dir("datos.csv")));
+    }
+    EXPECT_TRUE(write_record(primero, 2));
+    EXPECT_EQ(dir_.read("datos.csv"), "1\n2\n");
+    ASSERT_TRUE(close_sample(primero));
+
+    SampleFile tercero;
+    ASSERT_TRUE(open_sample(tercero, in_dir("datos.csv")));
+    EXPECT_EQ(dir_.read("datos.csv"), "");
+}
+
+// A device the name leads to is written as it is: it has nothing to empty and cannot be cut.
 TEST_F(SampleFileTest, WriteOnAFullDiskFails) {
     NEEDS(fs::exists("/dev/full"), "/dev/full, a device that is always full");
-    std::ofstream archivo;
-    ASSERT_TRUE(open_sample(archivo, "/dev/full"));
+    fs::create_symlink("/dev/full", in_dir("datos.csv"));
+    SampleFile archivo;
+    ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
     EXPECT_FALSE(write_record(archivo, 5));
+    EXPECT_FALSE(write_record(archivo, 6));
+}
+
+// Holds the process to a file size limit, with the signal that would end it ignored, so that
+// the write crossing the limit writes what fits and then fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        if (getrlimit(RLIMIT_FSIZE, &old_) != 0 || old_.rlim_max < bytes) {
+            throw std::runtime_error("no file size limit of " + std::to_string(bytes) + " bytes");
+        }
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            static_cast<void>(std::signal(SIGXFSZ, old_handler_));
+            throw std::runtime_error("setrlimit failed");
+        }
+    }
+    ~FileSizeLimit() {
+        static_cast<void>(setrlimit(RLIMIT_FSIZE, &old_));
+        static_cast<void>(std::signal(SIGXFSZ, old_handler_));
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+// A record that fits only in part is taken back out: the file holds whole records only, and
+// takes nothing more after it.
+TEST_F(SampleFileTest, ARecordCutShortIsTakenBackOut) {
+    SampleFile archivo;
+    ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
+    {
+        const FileSizeLimit limit(30);  // two records of 11 bytes, and 8 of the third
+        EXPECT_TRUE(write_record(archivo, 4294967295U));
+        EXPECT_TRUE(write_record(archivo, 4294967295U));
+        EXPECT_FALSE(write_record(archivo, 4294967295U));
+    }
+    EXPECT_FALSE(write_record(archivo, 7));
+    EXPECT_TRUE(close_sample(archivo));
+    EXPECT_EQ(dir_.read("datos.csv"), "4294967295\n4294967295\n");
 }
 
 }  // namespace

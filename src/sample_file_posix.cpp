@@ -1,0 +1,65 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "sample_file_system.h"
+
+namespace aleatorio {
+
+namespace {
+
+// What a new file's permissions start from, before the umask: those of a file a stream makes.
+constexpr mode_t kNewFileMode = 0666;
+
+}  // namespace
+
+std::optional<FileHandle> open_alone(const std::filesystem::path& path) {
+    // Opened without emptying it: a run refused for a name in use must leave the running
+    // one's records where they are.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    // flock rather than fcntl: its lock belongs to this open of the file, so no other open and
+    // close of it in any process drops it, and the system drops it however the run ends. Only
+    // a lock held elsewhere refuses the name; a file system that keeps no locks does not.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Only a regular file has content to empty: a device or a pipe the name leads to (a link
+    // to /dev/full, a FIFO) is written as it is, and cannot be cut.
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return fd;
+}
+
+bool write_all(FileHandle file, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(file, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+void cut_to(FileHandle file, std::uint64_t length) {
+    static_cast<void>(ftruncate(file, static_cast<off_t>(length)));
+}
+
+bool close_file(FileHandle file) { return ::close(file) == 0; }
+
+}  // namespace aleatorio

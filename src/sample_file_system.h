@@ -1,0 +1,42 @@
+// What the sample file asks of the system: a file open for one run alone, writes that go
+// straight to the system, and a cut. One implementation for each platform:
+// sample_file_posix.cpp and sample_file_win32.cpp.
+#ifndef ALEATORIO_SAMPLE_FILE_SYSTEM_H
+#define ALEATORIO_SAMPLE_FILE_SYSTEM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace aleatorio {
+
+#ifdef _WIN32
+using FileHandle = void*;  // a HANDLE
+// The line end of a text file on Windows.
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+using FileHandle = int;  // a file descriptor
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
+// open_alone: opens the file at path for writing, created if it is missing, and emptied once
+// no other run holds it; nothing when it cannot be opened or another run holds it, in which
+// case its content is left alone.
+std::optional<FileHandle> open_alone(const std::filesystem::path& path);
+
+// write_all: writes size bytes at data, going on after a short write; false when the system
+// takes no more, with part of them possibly written.
+bool write_all(FileHandle file, const char* data, std::size_t size);
+
+// cut_to: makes the file length bytes long, where the file can be cut at all (a device or a
+// pipe cannot, and keeps nothing to take back).
+void cut_to(FileHandle file, std::uint64_t length);
+
+// close_file: closes the file; false when the system reports a failure.
+bool close_file(FileHandle file);
+
+}  // namespace aleatorio
+
+#endif  // ALEATORIO_SAMPLE_FILE_SYSTEM_H
