@@ -7,9 +7,16 @@ namespace {
 
 constexpr char16_t kCtrlZ = 0x1A;
 constexpr char32_t kReplacement = 0xFFFD;
+// UTF-16 writes a code point from kSupplementary on as a high surrogate, for its upper ten
+// bits, and a low one, for its lower ten.
+constexpr char32_t kSupplementary = 0x10000;
+constexpr char32_t kHighSurrogate = 0xD800;
+constexpr char32_t kLowSurrogate = 0xDC00;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+constexpr char32_t kTenBits = 0x3FF;
 
-bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool is_high_surrogate(char32_t unit) { return unit >= kHighSurrogate && unit < kLowSurrogate; }
+bool is_low_surrogate(char32_t unit) { return unit >= kLowSurrogate && unit <= kLastSurrogate; }
 
 // append_utf8: appends code point, which is no surrogate, to bytes in UTF-8.
 void append_utf8(std::string& bytes, char32_t code_point) {
@@ -33,13 +40,13 @@ void append_utf8(std::string& bytes, char32_t code_point) {
 
 // append_utf16: appends code point to units in UTF-16.
 void append_utf16(std::u16string& units, char32_t code_point) {
-    if (code_point < 0x10000) {
+    if (code_point < kSupplementary) {
         units += static_cast<char16_t>(code_point);
         return;
     }
-    const char32_t offset = code_point - 0x10000;
-    units += static_cast<char16_t>(0xD800 + (offset >> 10));
-    units += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    const char32_t offset = code_point - kSupplementary;
+    units += static_cast<char16_t>(kHighSurrogate + (offset >> 10));
+    units += static_cast<char16_t>(kLowSurrogate + (offset & kTenBits));
 }
 
 // Where one UTF-8 sequence ends, and what it holds.
@@ -88,7 +95,8 @@ Sequence next_sequence(std::string_view bytes) {
             const char32_t shift = 6 * static_cast<char32_t>(length - 2);
             const char32_t top = code_point << shift;
             const char32_t top_ceiling = top | ((char32_t{1} << shift) - 1);
-            if (top_ceiling < lowest || top > 0x10FFFF || (top >= 0xD800 && top <= 0xDFFF)) {
+            if (top_ceiling < lowest || top > 0x10FFFF ||
+                (top >= kHighSurrogate && top <= kLastSurrogate)) {
                 return {1, kReplacement};
             }
         }
@@ -136,8 +144,8 @@ bool ConsoleInput::decode(std::u16string_view units) {
         if (high_ != 0) {
             const char16_t high = std::exchange(high_, char16_t{0});
             if (is_low_surrogate(unit)) {
-                append_utf8(bytes_, 0x10000 + ((char32_t{high} - 0xD800) << 10) +
-                                        (char32_t{unit} - 0xDC00));
+                append_utf8(bytes_, kSupplementary + ((char32_t{high} - kHighSurrogate) << 10) +
+                                        (char32_t{unit} - kLowSurrogate));
                 continue;
             }
             append_utf8(bytes_, kReplacement);
