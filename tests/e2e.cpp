@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -150,6 +151,12 @@ std::optional<std::string> wait_for_records(const fs::path& file, std::size_t co
         std::this_thread::sleep_for(milliseconds(5));
     }
     return std::nullopt;
+}
+
+std::function<bool()> shown(Child& child, std::string text) {
+    return [&child, text = std::move(text)] {
+        return child.wait_for(text, milliseconds(1)).has_value();
+    };
 }
 
 void expect_shown_before_pauses(const Child& child, const std::vector<Trace>& traces,

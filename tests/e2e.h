@@ -105,6 +105,9 @@ std::vector<std::filesystem::path> files_under(const std::filesystem::path& fold
 // moved_on says the program went past them first, or after a while.
 std::optional<std::string> wait_for_records(const std::filesystem::path& file, std::size_t count,
                                             const std::function<bool()>& moved_on);
+// shown: whether the child's output holds text yet, reading what came meanwhile: the usual
+// moved_on of wait_for_records.
+std::function<bool()> shown(Child& child, std::string text);
 
 // expect_shown_before_pauses: each trace line is on the console a good while before the next
 // message, and the closing message, which starts at closing_at, for about three seconds

@@ -31,9 +31,7 @@ TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
             << child.output();
         const std::string next =
             i < 2 ? kTraceHead + std::to_string(i + 1) + " " : with_line_ends(kClosing);
-        const auto records = wait_for_records(dir_.path() / "datos.csv", i + 1, [&] {
-            return child.wait_for(next, milliseconds(1)).has_value();
-        });
+        const auto records = wait_for_records(dir_.path() / "datos.csv", i + 1, shown(child, next));
         ASSERT_TRUE(records) << "record " << i << " was not in the file during its pause";
         seen.push_back(*records);
     }
@@ -124,13 +122,12 @@ TEST_F(RunTest, StoppedTerminalHoldsBackTheLineNotTheRecord) {
     child.send(std::string(1, kStop));
     // Whatever was written before the stop comes in first.
     static_cast<void>(child.wait_for(kClosing, milliseconds(300)));
-    const std::size_t shown = traces_in(child.output()).size();
-    ASSERT_LT(shown, 4U) << "the run ended before the terminal stopped";
+    const std::size_t before_stop = traces_in(child.output()).size();
+    ASSERT_LT(before_stop, 4U) << "the run ended before the terminal stopped";
 
-    const std::string held_back = kTraceHead + std::to_string(shown) + " ";
-    const auto records = wait_for_records(dir_.path() / "datos.csv", shown + 1, [&] {
-        return child.wait_for(held_back, milliseconds(1)).has_value();
-    });
+    const std::string held_back = kTraceHead + std::to_string(before_stop) + " ";
+    const auto records =
+        wait_for_records(dir_.path() / "datos.csv", before_stop + 1, shown(child, held_back));
     ASSERT_TRUE(records) << "the record of the line held back was not in the file: "
                          << dir_.read("datos.csv");
     ASSERT_EQ(child.output().find(held_back), std::string::npos) << "the stop let a line through";
@@ -139,7 +136,7 @@ TEST_F(RunTest, StoppedTerminalHoldsBackTheLineNotTheRecord) {
 
     const std::vector<Trace> traces = traces_in(child.output());
     ASSERT_EQ(traces.size(), 4U) << child.output();
-    EXPECT_EQ(*records, records_of(traces, shown + 1));
+    EXPECT_EQ(*records, records_of(traces, before_stop + 1));
     EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
 }
 
@@ -177,9 +174,7 @@ TEST_F(RunTest, InterruptLeavesEveryShownRecord) {
     child.send("datos\n5\n1\n6\n");
     child.close_input();
     ASSERT_TRUE(child.wait_for(kTraceHead + "1 ", kPromptTimeout)) << child.output();
-    ASSERT_TRUE(wait_for_records(dir_.path() / "datos.csv", 2, [&] {
-        return child.wait_for(kTraceHead + "2 ", milliseconds(1)).has_value();
-    }));
+    ASSERT_TRUE(wait_for_records(dir_.path() / "datos.csv", 2, shown(child, kTraceHead + "2 ")));
     child.signal(SIGINT);
     const auto status = child.wait_exit(kRunTimeout);
     ASSERT_TRUE(status);
