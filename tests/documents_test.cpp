@@ -226,14 +226,16 @@ TEST_P(DocumentTest, WritesOnlyTheProgramsVersion) {
     }
 }
 
-// The README shows one run; the manual pages and the guides tell every message. Each copy in
-// code holds the texts it writes or waits for.
+// The README shows one run; the manual pages and the Windows guides tell every message; the
+// maintainers' guide quotes none, and writes versions. Each copy in code holds the texts it
+// writes or waits for.
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentTest,
     testing::Values(Document{"Readme",
                              "README.md",
                              Reading::kAsWritten,
                              {kName, kSeconds, kMinimum, kMaximum, kTrace, kEnd}},
+                    Document{"Guide", "CONTRIBUTING.md", Reading::kAsWritten, {}},
                     Document{"Manual", "man/aleatorio.1.in", Reading::kRendered, kEveryMessage},
                     Document{"SpanishManual", "man/es/aleatorio.1.in", Reading::kRendered,
                              kEveryMessage},
