@@ -6,10 +6,13 @@
 // written, a program with its escapes read as the characters they stand for.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -262,6 +265,86 @@ INSTANTIATE_TEST_SUITE_P(
         Document{"WindowsStage", ".ci/windows", Reading::kSource, {kName, kNone}},
         Document{"PackageStage", ".ci/package", Reading::kSource, {kTraceOnItsLine}}),
     [](const testing::TestParamInfo<Document>& document) { return document.param.label; });
+
+// fenced_block: the first block of commands in the Markdown text that holds needle; empty when
+// there is none.
+std::string fenced_block(const std::string& markdown, std::string_view needle) {
+    static constexpr std::string_view kFence = "```";
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t open = markdown.find(kFence, at);
+        const std::size_t begin = markdown.find('\n', open);
+        const std::size_t close = markdown.find(std::string("\n") + std::string(kFence), begin);
+        if (open == std::string::npos || begin == std::string::npos || close == std::string::npos) {
+            return {};
+        }
+        std::string block = markdown.substr(begin + 1, close + 1 - (begin + 1));
+        if (block.find(needle) != std::string::npos) {
+            return block;
+        }
+        at = close + 1 + kFence.size();
+    }
+}
+
+// replace_all: text with every from made to.
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The README's removal of an install from the sources, run on an install staged in a folder
+// of its own, as it stands in the README but for sudo and the stage's folder in front of each
+// path: it leaves the folders a fresh Debian 12 already has, and nothing else.
+TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
+    const std::optional<std::string> bash = e2e::on_path("bash");
+    ASSERT_TRUE(bash) << "no bash on PATH";
+    const std::string removal =
+        fenced_block(contents(fs::path(ALEATORIO_SOURCE_DIR) / "README.md"), "install_manifest");
+    ASSERT_FALSE(removal.empty()) << "the README gives no removal that reads the install's list";
+
+    TempDir stage;
+    e2e::Child install({*bash, "-c", R"(DESTDIR="$1" "$2" --install "$3")", "install",
+                        stage.path().string(), ALEATORIO_CMAKE, ALEATORIO_BINARY_DIR},
+                       stage.path().string(), e2e::Console::kPipes);
+    install.close_input();
+    const std::optional<int> installed = install.wait_exit(std::chrono::seconds(60));
+    ASSERT_TRUE(installed && WIFEXITED(*installed) && WEXITSTATUS(*installed) == 0)
+        << install.output() << install.errors();
+    ASSERT_TRUE(fs::exists(stage.path() / "usr/local/bin/aleatorio")) << install.output();
+
+    // The list the install wrote names the files without the stage in front.
+    const fs::path listed = stage.path() / "install_manifest.txt";
+    {
+        std::istringstream manifest(
+            contents(fs::path(ALEATORIO_BINARY_DIR) / "install_manifest.txt"));
+        std::ofstream staged(listed);
+        for (std::string line; std::getline(manifest, line);) {
+            staged << stage.path().string() << line << '\n';
+        }
+    }
+    std::string script = replace_all(removal, "sudo ", "");
+    script = replace_all(script, "build/install_manifest.txt", listed.string());
+    script = replace_all(script, " /usr/local/", " " + stage.path().string() + "/usr/local/");
+    e2e::Child remove({*bash, "-euc", script}, stage.path().string(), e2e::Console::kPipes);
+    remove.close_input();
+    const std::optional<int> removed = remove.wait_exit(std::chrono::seconds(60));
+    ASSERT_TRUE(removed && WIFEXITED(*removed) && WEXITSTATUS(*removed) == 0)
+        << script << remove.output() << remove.errors();
+
+    const std::vector<std::string> kFreshDebian = {"usr", "usr/local", "usr/local/bin",
+                                                   "usr/local/share", "usr/local/share/man"};
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage.path())) {
+        if (entry.path() != listed) {
+            left.push_back(entry.path().lexically_relative(stage.path()).string());
+        }
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, kFreshDebian) << "after the README's removal:\n" << script;
+}
 
 }  // namespace
 }  // namespace aleatorio
