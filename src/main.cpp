@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     std::uint32_t veces = 0;
     std::uint32_t minimo = 0;
     std::uint32_t maximo = 0;
-    if (!ask(std::cin, std::cout, kNamePrompt, read_word, palabra) ||
+    if (!ask(std::cin, std::cout, kNamePrompt, read_first_word, palabra) ||
         !ask(std::cin, std::cout, kSecondsPrompt, read_number, veces) ||
         !ask(std::cin, std::cout, kMinimumPrompt, read_number, minimo) ||
         !ask(std::cin, std::cout, kMaximumPrompt, read_number, maximo)) {

@@ -89,5 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PipedName{"Stream", kSpanish, "datos:x", "datos:x.csv", std::nullopt}),
     [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
 
+// A byte order mark that an editor wrote at the start of a file of answers is not part of the
+// name; inside a name it is a character, as in any name.
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrderMark, PipedNameTest,
+    testing::Values(PipedName{"BeforeTheName", kSpanish,
+                              "\xEF\xBB\xBF"
+                              "datos",
+                              "datos.csv", "datos.csv"},
+                    PipedName{"InsideTheName", kSpanish, "da\xEF\xBB\xBFtos",
+                              "da\xEF\xBB\xBFtos.csv", "da\xEF\xBB\xBFtos.csv"}),
+    [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
+
 }  // namespace
 }  // namespace e2e
