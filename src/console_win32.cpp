@@ -85,12 +85,12 @@ bool is_console(HANDLE handle) {
 void set_up_console() {
     // The buffers live as long as the streams do, to the very end of the program, when the
     // streams are flushed for the last time: they are never destroyed.
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(input)) {
         std::cin.rdbuf(
             new ConsoleInput([input] { return read_console(input); }, [] { Sleep(INFINITE); }));
     }
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (is_console(output)) {
         std::cout.rdbuf(new ConsoleOutput(output));
     }
