@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     // system refuses.
     const FileName nombre = file_name(palabra);
     SampleFile archivo;
-    if (!nombre.path || !open_sample(archivo, *nombre.path)) {
+    if (!nombre.path || !archivo.open(*nombre.path)) {
         std::cout << kOpenError << nombre.shown;
         return kExitRefused;
     }
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
         // Recorded before it is shown: every number on the console is then in the file,
         // however the run ends, and a console that stops taking output holds back only the
         // line, not the record.
-        if (!write_record(archivo, numero)) {
+        if (!archivo.write_record(numero)) {
             return false;
         }
         // Flushed: the line has no line end, and it must be on the console during the pause
@@ -97,7 +97,7 @@ int main(int argc, char* argv[]) {
         aleatorio::sleep(kSampleMilliseconds);
         return true;
     });
-    if (!recorded || !close_sample(archivo)) {
+    if (!recorded || !archivo.close()) {
         std::cout << kWriteError << nombre.shown;
         return kExitWriteFailed;
     }
