@@ -56,7 +56,7 @@ private:
 // sequence as U+FFFD. A sequence cut off at the end of a write is held back for the next.
 class ConsoleOutput : public std::streambuf {
 public:
-    // write shows units on the console, which are never empty; false when it did not take
+    // write shows units, never empty, on the console; false when the console did not take
     // them all.
     using Write = std::function<bool(std::u16string_view units)>;
 
