@@ -591,13 +591,17 @@ def main():
     for k, floor_key in FLOORS.items():
         d = results.get(k, {}).get("drift_us_per_sample")
         floor = results.get(floor_key, {}).get("drift_us_per_sample")
-        if d is not None and floor:
+        # A negative drift is a first line that came late, not a beat: no figure to compare.
+        if d is not None and floor and d > 0 and floor > 0:
             beats[k] = d / floor
     if "windows" in beats:
         x = beats["windows"]
-        goals["windows_drift_to_floor"] = {"value": x, "goal": GOAL_WINDOWS_DRIFT_TO_FLOOR, "met": 0 < x <= GOAL_WINDOWS_DRIFT_TO_FLOOR}
-    if beats:
+        goals["windows_drift_to_floor"] = {"value": x, "goal": GOAL_WINDOWS_DRIFT_TO_FLOOR, "met": x <= GOAL_WINDOWS_DRIFT_TO_FLOOR}
+    late = [k for k, f in FLOORS.items() if k in results and f in results and k not in beats]
+    if beats or late:
         lines.append("each program's drift / its platform's floor probe's:")
+    for k in late:
+        lines.append(f"  {NAMES[k]:<14}       -   a first line came late: no figure this run")
         for k, x in beats.items():
             if k == "windows":
                 note = f"goal <= {GOAL_WINDOWS_DRIFT_TO_FLOOR}" + ("   met" if goals["windows_drift_to_floor"]["met"] else "   MISSED")
