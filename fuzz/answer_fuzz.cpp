@@ -1,9 +1,9 @@
-// answer_fuzz: holds read_word and read_number to a plain model of the answer rules, over any
-// bytes. Each input is read as the program reads it (a word, then three numbers, from one
-// stream) through the standard string buffer and through buffers that hand the bytes out whole,
-// one at a time and three at a time; and once more with a single number read and a single word
-// read. Any difference from the model, in the answer, the value stored, a value left alone or
-// what stays in the input, aborts.
+// answer_fuzz: holds read_first_word, read_word and read_number to a plain model of the answer
+// rules, over any bytes. Each input is read as the program reads it (a first word, then three
+// numbers, from one stream) through the standard string buffer and through buffers that hand the
+// bytes out whole, one at a time and three at a time; and once more with a single number read and a
+// single word read. Any difference from the model, in the answer, the value stored, a value left
+// alone or what stays in the input, aborts.
 //
 // The word length limit is in the model, but a megabyte input is out of the fuzzer's reach at
 // its usual lengths (and a megabyte read costs as much as a thousand ordinary inputs), so the
@@ -100,6 +100,14 @@ Expected model_word(const std::string& bytes, std::size_t start) {
     e.word_begin = begin;
     e.end = i;
     return e;
+}
+
+// The first answer of the input: a UTF-8 byte order mark in its first three bytes is passed
+// over, once; anywhere else, and cut short, its bytes are the word's.
+Expected model_first_word(const std::string& bytes) {
+    const bool mark = bytes.size() >= 3 && byte_at(bytes, 0) == 0xEF && byte_at(bytes, 1) == 0xBB &&
+                      byte_at(bytes, 2) == 0xBF;
+    return model_word(bytes, mark ? 3 : 0);
 }
 
 // ---- Reporting a difference.
@@ -204,13 +212,15 @@ bool check_number(const char* stream, const std::string& bytes, std::size_t& at,
     return got == Answer::kRead;
 }
 
+// first: whether the word is the input's first answer, read as the program reads its first.
 template <typename Buf>
 bool check_word(const char* stream, const std::string& bytes, std::size_t& at, std::istream& in,
-                const Buf& buf) {
+                const Buf& buf, bool first = false) {
     const std::size_t start = at;
-    const Expected e = model_word(bytes, start);
+    const Expected e = first ? model_first_word(bytes) : model_word(bytes, start);
     std::string word = kUntouchedWord;
-    const Answer got = aleatorio::read_word(in, word);
+    const Answer got =
+        first ? aleatorio::read_first_word(in, word) : aleatorio::read_word(in, word);
     check_read(stream, "word", start, e, got, in, buf);
     if (got == Answer::kRead) {
         check(word.size() == e.end - e.word_begin &&
@@ -239,7 +249,7 @@ template <typename Buf>
 void check_dialogue(const char* stream, const std::string& bytes, Buf& buf) {
     std::istream in(&buf);
     std::size_t at = 0;
-    bool ok = check_word(stream, bytes, at, in, buf);
+    bool ok = check_word(stream, bytes, at, in, buf, true);
     for (int i = 0; ok && i < 3; ++i) {
         ok = check_number(stream, bytes, at, in, buf);
     }
@@ -263,7 +273,7 @@ void check_all(const std::string& bytes) {
         ChunkBuf buf(copy, chunk);
         check_dialogue(chunk == 1 ? "one byte at a time" : "three bytes at a time", copy, buf);
     }
-    // A number alone, and a word alone, from the start of the input.
+    // A number alone, and a word alone, from the start of the input, as later answers are read.
     {
         StringBuf buf(bytes);
         std::istream in(&buf);

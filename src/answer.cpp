@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <streambuf>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -11,6 +12,9 @@ namespace aleatorio {
 namespace {
 
 using Traits = std::istream::traits_type;
+
+// U+FEFF in UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The white space of the C locale, whatever locale the stream carries.
 bool is_space(Traits::int_type c) {
@@ -30,14 +34,16 @@ Traits::int_type skip_space(std::streambuf& buf) {
     return c;
 }
 
-// begin_answer: flushes the prompt out, skips white space and returns the answer's first
-// character, still in the input; eof, with the stream failed, when there is none.
-Traits::int_type begin_answer(std::istream& in) {
+// ready: flushes the prompt out; false, with the stream failed, when it cannot be read.
+bool ready(std::istream& in) {
     // The sentry flushes the tied output, so the prompt is on the console before we wait.
-    const std::istream::sentry ready(in, true);
-    if (!ready) {
-        return Traits::eof();
-    }
+    const std::istream::sentry ok(in, true);
+    return static_cast<bool>(ok);
+}
+
+// begin_answer: skips white space and returns the answer's first character, still in the
+// input; eof, with the stream failed, when there is none.
+Traits::int_type begin_answer(std::istream& in) {
     const Traits::int_type c = skip_space(*in.rdbuf());
     if (is_eof(c)) {
         in.setstate(std::ios::eofbit | std::ios::failbit);
@@ -45,23 +51,19 @@ Traits::int_type begin_answer(std::istream& in) {
     return c;
 }
 
-}  // namespace
-
-Answer read_word(std::istream& in, std::string& word) {
-    Traits::int_type c = begin_answer(in);
-    if (is_eof(c)) {
-        return Answer::kMissing;
-    }
+// read_rest_of_word: reads on from c, still in the input, the word whose first bytes are in
+// read (maybe none), up to the next white space or the end of the input.
+Answer read_rest_of_word(std::istream& in, std::string read, Traits::int_type c,
+                         std::string& word) {
     std::streambuf& buf = *in.rdbuf();
-    std::string read;
-    do {
+    while (!is_eof(c) && !is_space(c)) {
         if (read.size() == kMaxWordLength) {
             in.setstate(std::ios::failbit);
             return Answer::kTooLong;
         }
         read.push_back(Traits::to_char_type(c));
         c = buf.snextc();
-    } while (!is_eof(c) && !is_space(c));
+    }
     if (is_eof(c)) {
         in.setstate(std::ios::eofbit);
     }
@@ -69,7 +71,49 @@ Answer read_word(std::istream& in, std::string& word) {
     return Answer::kRead;
 }
 
+}  // namespace
+
+Answer read_word(std::istream& in, std::string& word) {
+    if (!ready(in)) {
+        return Answer::kMissing;
+    }
+    const Traits::int_type c = begin_answer(in);
+    if (is_eof(c)) {
+        return Answer::kMissing;
+    }
+    return read_rest_of_word(in, {}, c, word);
+}
+
+Answer read_first_word(std::istream& in, std::string& word) {
+    if (!ready(in)) {
+        return Answer::kMissing;
+    }
+    // Taken a byte at a time, as the input can give back no more than one: the bytes of a mark
+    // cut short are no white space, so they begin the word, and stay in it.
+    std::streambuf& buf = *in.rdbuf();
+    std::string taken;
+    Traits::int_type c = buf.sgetc();
+    while (taken.size() < kByteOrderMark.size() && !is_eof(c) &&
+           Traits::to_char_type(c) == kByteOrderMark[taken.size()]) {
+        taken.push_back(Traits::to_char_type(c));
+        c = buf.snextc();
+    }
+    if (taken.size() == kByteOrderMark.size()) {
+        taken.clear();
+    }
+    if (taken.empty()) {
+        c = begin_answer(in);
+        if (is_eof(c)) {
+            return Answer::kMissing;
+        }
+    }
+    return read_rest_of_word(in, std::move(taken), c, word);
+}
+
 Answer read_number(std::istream& in, std::uint32_t& value) {
+    if (!ready(in)) {
+        return Answer::kMissing;
+    }
     Traits::int_type c = begin_answer(in);
     if (is_eof(c)) {
         return Answer::kMissing;

@@ -4,8 +4,9 @@
 
 namespace aleatorio {
 
-// set_up_console: readies standard input and output for the run. A console that goes away
-// fails its writes, and no more: the program is a recorder, with records still to come. A
+// set_up_console: readies standard input and output, before anything is written. A console
+// that goes away, and a write past the file size limit, fail the write, and no more: the
+// program is a recorder, with records still to come, and one to take back out. A
 // Windows console is read and written in UTF-16, so what is typed reaches the program as
 // typed, in UTF-8, whatever the console's code page holds.
 void set_up_console();

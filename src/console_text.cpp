@@ -121,9 +121,9 @@ ConsoleInput::int_type ConsoleInput::underflow() {
         bytes_.clear();
         switch (got.status) {
             case ConsoleRead::Status::kAborted:
-                // Not the end of the input: the program is ending, and says nothing more.
+                // Not the end of the input: a Ctrl-C that ends the program ends it in the wait,
+                // and one the process ignores leaves the dialogue to go on.
                 wait_for_handler_();
-                ended_ = true;
                 break;
             case ConsoleRead::Status::kEnd:
                 drop_lone_high();

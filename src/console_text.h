@@ -16,7 +16,7 @@ struct ConsoleRead {
     enum class Status {
         kData,     // units typed
         kEnd,      // the console has no more input
-        kAborted,  // Ctrl-C cut the read short; the console's handler ends the program
+        kAborted,  // Ctrl-C cut the read short; the console's handler may end the program
     };
     Status status = Status::kEnd;
     std::u16string units;
@@ -30,8 +30,9 @@ public:
     using Read = std::function<ConsoleRead()>;
     using Wait = std::function<void()>;
 
-    // read gives the console's next read; wait_for_handler waits for the Ctrl-C handler, which
-    // ends the program, and does not return (a test's may throw).
+    // read gives the console's next read; wait_for_handler, called after a read Ctrl-C cut
+    // short and before the next, waits a while for the Ctrl-C handler, which may end the
+    // program there.
     ConsoleInput(Read read, Wait wait_for_handler);
 
 protected:

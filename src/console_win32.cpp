@@ -10,6 +10,11 @@
 namespace aleatorio {
 namespace {
 
+// How long an aborted read waits for the Ctrl-C handler, which the console starts on a thread
+// of its own, to end the program: ample for a handler that ends it, short enough not to be
+// felt by a process that ignores Ctrl-C and reads on.
+constexpr DWORD kHandlerWaitMilliseconds = 200;
+
 // A console's code-page interface turns each character its page lacks into a look-alike
 // ("best fit"): typed, "sub／x" would reach the program as "sub/x", a file in another folder.
 // Its UTF-16 interface hands over what was typed, and shows any character.
@@ -87,8 +92,8 @@ void set_up_console() {
     // streams are flushed for the last time: they are never destroyed.
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(input)) {
-        std::cin.rdbuf(
-            new ConsoleInput([input] { return read_console(input); }, [] { Sleep(INFINITE); }));
+        std::cin.rdbuf(new ConsoleInput([input] { return read_console(input); },
+                                        [] { Sleep(kHandlerWaitMilliseconds); }));
     }
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (is_console(output)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace aleatorio {
 namespace {
@@ -16,9 +17,55 @@ bool is_port_number(wchar_t c) {
     return (c >= L'0' && c <= L'9') || c == L'\u00B9' || c == L'\u00B2' || c == L'\u00B3';
 }
 
+bool is_letter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+// Windows takes either slash for the other, in a prefix too.
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// has_namespace_prefix: whether name starts with \\?\, \??\ or \\.\: what follows is a name
+// in the system's own namespace, where a device is named as readily as a file.
+bool has_namespace_prefix(std::wstring_view name) {
+    return name.size() >= 4 && is_separator(name[0]) && is_separator(name[3]) &&
+           ((is_separator(name[1]) && (name[2] == L'?' || name[2] == L'.')) ||
+            (name[1] == L'?' && name[2] == L'?'));
+}
+
+// without_namespace: the name a file would have without its namespace prefix: from the drive
+// on ("C:\datos"), or from the separator before the server ("\srv\datos" for UNC\srv\datos)
+// or before the folders of a volume (Volume{...}\datos); name itself when it has no prefix.
+// Nothing when what follows the prefix is none of them: the device namespace, no file's.
+std::optional<std::wstring_view> without_namespace(std::wstring_view name) {
+    if (!has_namespace_prefix(name)) {
+        return name;
+    }
+    name.remove_prefix(4);
+    if (name.size() >= 3 && is_letter(name[0]) && name[1] == L':' && is_separator(name[2])) {
+        return name;
+    }
+    constexpr std::wstring_view kUnc = L"UNC";
+    if (name.size() > kUnc.size() && equal_ignoring_case(name.substr(0, kUnc.size()), kUnc) &&
+        is_separator(name[kUnc.size()])) {
+        return name.substr(kUnc.size());
+    }
+    constexpr std::wstring_view kVolume = L"Volume{";
+    if (equal_ignoring_case(name.substr(0, kVolume.size()), kVolume)) {
+        const std::size_t end = name.find(L'}');
+        if (end != std::wstring_view::npos && end + 1 < name.size() &&
+            is_separator(name[end + 1])) {
+            return name.substr(end + 1);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool is_device_name(std::wstring_view name) {
+    const std::optional<std::wstring_view> file = without_namespace(name);
+    if (!file) {
+        return true;
+    }
+    name = *file;
     // A drive before the name leaves it a device: "c:nul" is one.
     if (name.size() >= 2 && name[1] == L':') {
         name.remove_prefix(2);
@@ -43,9 +90,10 @@ bool is_device_name(std::wstring_view name) {
 }
 
 bool is_stream_name(std::wstring_view name) {
+    // A name in the device namespace is held to the rule as it is; is_device_name refuses it.
+    name = without_namespace(name).value_or(name);
     // "c:" at the start names a drive, and is the one colon a file's name may hold.
-    if (name.size() >= 2 && name[1] == L':' &&
-        ((name[0] >= L'a' && name[0] <= L'z') || (name[0] >= L'A' && name[0] <= L'Z'))) {
+    if (name.size() >= 2 && name[1] == L':' && is_letter(name[0])) {
         name.remove_prefix(2);
     }
     return name.find(L':') != std::wstring_view::npos;

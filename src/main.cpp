@@ -39,6 +39,9 @@ int answer(std::string_view text) {
 
 int main(int argc, char* argv[]) {
     using namespace aleatorio;
+    // Before anything is written: an answer to --help that cannot be written out fails like
+    // any other write, and does not end the program by a signal.
+    set_up_console();
     switch (request_of(argc, argv)) {
         case Request::kHelp:
             return answer(kHelp);
@@ -47,13 +50,12 @@ int main(int argc, char* argv[]) {
         case Request::kRun:
             break;
     }
-    set_up_console();
 
     std::string palabra;
     std::uint32_t veces = 0;
     std::uint32_t minimo = 0;
     std::uint32_t maximo = 0;
-    if (!ask(std::cin, std::cout, kNamePrompt, read_word, palabra) ||
+    if (!ask(std::cin, std::cout, kNamePrompt, read_first_word, palabra) ||
         !ask(std::cin, std::cout, kSecondsPrompt, read_number, veces) ||
         !ask(std::cin, std::cout, kMinimumPrompt, read_number, minimo) ||
         !ask(std::cin, std::cout, kMaximumPrompt, read_number, maximo)) {

@@ -28,8 +28,9 @@ bool write_record(SampleFile& archivo, std::uint32_t numero) {
     out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
     const auto size = static_cast<std::size_t>(out - record.data());
     if (!write_all(*archivo.handle, record.data(), size)) {
-        // The part of the record that fitted would read as a number that was never drawn.
-        cut_to(*archivo.handle, archivo.whole);
+        // The part of the record that fitted would read as a number that was never drawn. A
+        // cut that fails too is the same write error, and the run has nothing more to say.
+        static_cast<void>(cut_to(*archivo.handle, archivo.whole));
         static_cast<void>(close_sample(archivo));
         return false;
     }

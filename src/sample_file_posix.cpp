@@ -56,8 +56,8 @@ bool write_all(FileHandle file, const char* data, std::size_t size) {
     return true;
 }
 
-void cut_to(FileHandle file, std::uint64_t length) {
-    static_cast<void>(ftruncate(file, static_cast<off_t>(length)));
+bool cut_to(FileHandle file, std::uint64_t length) {
+    return ftruncate(file, static_cast<off_t>(length)) == 0;
 }
 
 bool close_file(FileHandle file) { return ::close(file) == 0; }

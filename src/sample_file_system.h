@@ -31,8 +31,8 @@ std::optional<FileHandle> open_alone(const std::filesystem::path& path);
 bool write_all(FileHandle file, const char* data, std::size_t size);
 
 // cut_to: makes the file length bytes long, where the file can be cut at all (a device or a
-// pipe cannot, and keeps nothing to take back).
-void cut_to(FileHandle file, std::uint64_t length);
+// pipe cannot, and keeps nothing to take back); false when it was not cut.
+bool cut_to(FileHandle file, std::uint64_t length);
 
 // close_file: closes the file; false when the system reports a failure.
 bool close_file(FileHandle file);

@@ -35,12 +35,10 @@ bool write_all(FileHandle file, const char* data, std::size_t size) {
     return true;
 }
 
-void cut_to(FileHandle file, std::uint64_t length) {
+bool cut_to(FileHandle file, std::uint64_t length) {
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(length);
-    if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0) {
-        static_cast<void>(SetEndOfFile(file));
-    }
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0 && SetEndOfFile(file) != 0;
 }
 
 bool close_file(FileHandle file) { return CloseHandle(file) != 0; }

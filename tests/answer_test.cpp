@@ -109,29 +109,74 @@ const std::string kUntouchedWord = "sin tocar";
 
 void PrintTo(const WordCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
-class ReadWordTest : public testing::TestWithParam<WordCase> {};
-
-TEST_P(ReadWordTest, ReadsOneWord) {
-    const WordCase& c = GetParam();
+// expect_word: read, read_word or read_first_word, does what the case says.
+void expect_word(Answer (*read)(std::istream&, std::string&), const WordCase& c) {
     std::istringstream in(c.input);
     std::string word = kUntouchedWord;
-    EXPECT_EQ(read_word(in, word), c.answer);
+    EXPECT_EQ(read(in, word), c.answer);
     EXPECT_EQ(word, c.word);
     if (c.answer == Answer::kRead) {
         EXPECT_EQ(rest_of(in), c.rest);
+    } else {
+        EXPECT_TRUE(in.fail());
     }
 }
 
+class ReadWordTest : public testing::TestWithParam<WordCase> {};
+
+TEST_P(ReadWordTest, ReadsOneWord) { expect_word(read_word, GetParam()); }
+
+const WordCase kWordCases[] = {
+    {"datos", Answer::kRead, "datos", ""},
+    {"  \n\tdatos\n2\n", Answer::kRead, "datos", "\n2\n"},
+    {"dos palabras", Answer::kRead, "dos", " palabras"},
+    {"dir/sub/datos.csv\r\n", Answer::kRead, "dir/sub/datos.csv", "\r\n"},
+    {"a\xc3\xb1o\n", Answer::kRead, "a\xc3\xb1o", "\n"},
+    {std::string("a\0b c", 5), Answer::kRead, std::string("a\0b", 3), " c"},
+    {"", Answer::kMissing, kUntouchedWord, ""},
+    {" \t\r\n\v\f", Answer::kMissing, kUntouchedWord, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ReadWordTest, testing::ValuesIn(kWordCases));
+
+// A word after the first answer is read as it comes: U+FEFF there is a character of the name.
+INSTANTIATE_TEST_SUITE_P(ByteOrderMark, ReadWordTest,
+                         testing::Values(WordCase{"\xEF\xBB\xBF"
+                                                  "datos\n",
+                                                  Answer::kRead,
+                                                  "\xEF\xBB\xBF"
+                                                  "datos",
+                                                  "\n"}));
+
+class ReadFirstWordTest : public testing::TestWithParam<WordCase> {};
+
+TEST_P(ReadFirstWordTest, SkipsAByteOrderMarkAtTheStartOnly) {
+    expect_word(read_first_word, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(AsAnyWord, ReadFirstWordTest, testing::ValuesIn(kWordCases));
+
+const std::string kMark = "\xEF\xBB\xBF";
+
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, ReadWordTest,
-    testing::Values(WordCase{"datos", Answer::kRead, "datos", ""},
-                    WordCase{"  \n\tdatos\n2\n", Answer::kRead, "datos", "\n2\n"},
-                    WordCase{"dos palabras", Answer::kRead, "dos", " palabras"},
-                    WordCase{"dir/sub/datos.csv\r\n", Answer::kRead, "dir/sub/datos.csv", "\r\n"},
-                    WordCase{"a\xc3\xb1o\n", Answer::kRead, "a\xc3\xb1o", "\n"},
-                    WordCase{std::string("a\0b c", 5), Answer::kRead, std::string("a\0b", 3), " c"},
-                    WordCase{"", Answer::kMissing, kUntouchedWord, ""},
-                    WordCase{" \t\r\n\v\f", Answer::kMissing, kUntouchedWord, ""}));
+    ByteOrderMark, ReadFirstWordTest,
+    testing::Values(WordCase{kMark + "datos\n2\n", Answer::kRead, "datos", "\n2\n"},
+                    WordCase{kMark + " \r\ndatos", Answer::kRead, "datos", ""},
+                    WordCase{kMark + kMark + "datos", Answer::kRead, kMark + "datos", ""},
+                    WordCase{" " + kMark + "datos", Answer::kRead, kMark + "datos", ""},
+                    WordCase{"da" + kMark + "tos", Answer::kRead, "da" + kMark + "tos", ""},
+                    // A mark cut short is bytes of the word, whatever follows them.
+                    WordCase{"\xEF\xBB"
+                             "datos",
+                             Answer::kRead,
+                             "\xEF\xBB"
+                             "datos",
+                             ""},
+                    WordCase{"\xEF\xBB\n2", Answer::kRead, "\xEF\xBB", "\n2"},
+                    WordCase{"\xEF", Answer::kRead, "\xEF", ""},
+                    WordCase{"\xEF\xBC\x91", Answer::kRead, "\xEF\xBC\x91", ""},
+                    WordCase{kMark, Answer::kMissing, kUntouchedWord, ""},
+                    WordCase{kMark + "\n\n", Answer::kMissing, kUntouchedWord, ""}));
 
 // Compared without printing: a failure would otherwise show a megabyte of x.
 TEST(ReadWordTest, TakesTheLongestWordButNotOneMore) {
@@ -145,6 +190,11 @@ TEST(ReadWordTest, TakesTheLongestWordButNotOneMore) {
     std::uint32_t value = kUntouched;
     EXPECT_EQ(read_word(ends_the_input, word), Answer::kRead);
     EXPECT_EQ(read_number(ends_the_input, value), Answer::kMissing);
+
+    // The mark in front is not part of the word.
+    std::istringstream behind_a_mark("\xEF\xBB\xBF" + longest);
+    EXPECT_EQ(read_first_word(behind_a_mark, word), Answer::kRead);
+    EXPECT_TRUE(word == longest) << "read " << word.size() << " bytes";
 
     std::istringstream too_long(longest + "x\n");
     word = kUntouchedWord;

@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +13,8 @@ namespace {
 
 using Status = ConsoleRead::Status;
 
-struct Aborted : std::runtime_error {
-    Aborted() : std::runtime_error("waited for the Ctrl-C handler") {}
-};
-
-// A console that gives the reads in turn, then the end of its input.
+// A console that gives the reads in turn, then the end of its input, and keeps the order of
+// the reads ('r') and the waits for the Ctrl-C handler ('w').
 class CannedConsole {
 public:
     explicit CannedConsole(std::vector<ConsoleRead> reads)
@@ -26,6 +22,7 @@ public:
           input_(
               [this] {
                   ++reads_made_;
+                  calls_ += 'r';
                   if (reads_.empty()) {
                       return ConsoleRead{Status::kEnd, {}};
                   }
@@ -33,7 +30,7 @@ public:
                   reads_.pop_front();
                   return next;
               },
-              [] { throw Aborted(); }) {}
+              [this] { calls_ += 'w'; }) {}
 
     // all: every byte the readers get, up to the end of the input.
     std::string all() {
@@ -42,10 +39,12 @@ public:
 
     ConsoleInput& input() { return input_; }
     int reads_made() const { return reads_made_; }
+    const std::string& calls() const { return calls_; }
 
 private:
     std::deque<ConsoleRead> reads_;
     int reads_made_ = 0;
+    std::string calls_;
     ConsoleInput input_;
 };
 
@@ -102,13 +101,19 @@ TEST(ConsoleInputEndTest, CtrlZStopsTheReads) {
     EXPECT_EQ(console.reads_made(), 1);
 }
 
-// A read that Ctrl-C cut short is not the end of the input: the readers get nothing, and the
-// program waits for the handler that ends it.
-TEST(ConsoleInputEndTest, AbortedReadWaitsForTheHandler) {
-    CannedConsole console({typed(u"da"), {Status::kAborted, {}}, typed(u"tos\r\n")});
-    EXPECT_EQ(console.input().sbumpc(), 'd');
-    EXPECT_EQ(console.input().sbumpc(), 'a');
-    EXPECT_THROW(console.input().sgetc(), Aborted);
+// A read that Ctrl-C cut short is not the end of the input: after a wait, in which the
+// console's handler may end the program, the console is read again, and a process that ignores
+// Ctrl-C goes on with its dialogue. Each new read after an abort waits first, so a console that
+// keeps aborting cannot spin.
+TEST(ConsoleInputEndTest, AbortedReadWaitsThenReadsAgain) {
+    const ConsoleRead aborted{Status::kAborted, {}};
+    CannedConsole once({typed(u"da"), aborted, typed(u"tos\r\n")});
+    EXPECT_EQ(once.all(), "datos\r\n");
+    EXPECT_EQ(once.calls(), "rrwrr");
+
+    CannedConsole again({aborted, aborted, typed(u"a\xD83D"), aborted, typed(u"\xDE00\r\n")});
+    EXPECT_EQ(again.all(), "a\xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(again.calls(), "rwrwrrwrr");
 }
 
 struct OutputCase {

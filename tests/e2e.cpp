@@ -189,6 +189,33 @@ Child RunTest::start_in_shell(const std::string& script,
     return {argv, dir_.path().string(), Console::kPipes};
 }
 
+RunTest::~RunTest() {
+    if (wine_server_keeper_) {
+        wine_server_keeper_->close_input();
+        static_cast<void>(wine_server_keeper_->wait_exit(kRunTimeout));
+    }
+}
+
+Child RunTest::start_limited(std::size_t bytes, const std::string& redirection,
+                             const std::vector<std::string>& arguments) {
+    std::string script = "exec prlimit --fsize=" + std::to_string(bytes) + " -- \"$@\"";
+    if (!redirection.empty()) {
+        script += " " + redirection;
+    }
+    if (windows_program()) {
+        // Wine's process gets the Linux signal for a Windows program, which has no such limit
+        // to expect, and no SIGXFSZ to ignore: for it the shell ignores the signal.
+        script = "trap '' XFSZ; " + script;
+        if (!wine_server_keeper_) {
+            wine_server_keeper_.emplace(program().command, dir_.path().string(), Console::kPipes);
+            if (!wine_server_keeper_->wait_for(with_line_ends(kNamePrompt), kPromptTimeout)) {
+                throw std::runtime_error("Wine did not start the program outside the limit");
+            }
+        }
+    }
+    return start_in_shell(script, arguments);
+}
+
 std::optional<int> RunTest::run_piped(Child& child, const std::string& answers) {
     child.send(answers);
     child.close_input();

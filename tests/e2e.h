@@ -118,6 +118,8 @@ void expect_shown_before_pauses(const Child& child, const std::vector<Trace>& tr
 // Every test runs the program in a folder of its own.
 class RunTest : public testing::Test {
 protected:
+    ~RunTest() override;
+
     Child start(Console console = Console::kPipes,
                 const std::vector<std::string>& arguments = {}) const;
     // start_in_shell: starts the program, on pipes, as "$@" of the bash script, which can
@@ -125,10 +127,21 @@ protected:
     Child start_in_shell(const std::string& script,
                          const std::vector<std::string>& arguments = {}) const;
 
+    // start_limited: starts the program, on pipes, under a file size limit of bytes set as a
+    // user's shell sets it: with SIGXFSZ at its default, which ends a program that does not
+    // ignore it. redirection, if any, follows the command in the shell.
+    Child start_limited(std::size_t bytes, const std::string& redirection = {},
+                        const std::vector<std::string>& arguments = {});
+
     // run_piped: answers all at once, as a script would, and waits for the end.
     static std::optional<int> run_piped(Child& child, const std::string& answers);
 
     TempDir dir_;
+
+private:
+    // A Wine server inherits the limits of the Wine process that starts it: one started free of
+    // the limit, before the limited run, serves it.
+    std::optional<Child> wine_server_keeper_;
 };
 
 // Sets LC_ALL for the children started while it lives: Wine takes the code pages from it.

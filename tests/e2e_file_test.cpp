@@ -80,31 +80,53 @@ TEST_F(RunTest, ASecondRunOnANameInUseIsRefused) {
     EXPECT_EQ(dir_.read("datos.csv"), "2" + line_end());
 }
 
-// A record that fits only in part, here at a file size limit, is taken back out before the
-// write error is shown, in place of its line: the file holds the records shown, each whole.
-TEST_F(RunTest, ARecordCutShortLeavesWholeRecordsOnly) {
+// Where a file size limit falls: after so many whole records of the largest number, and so
+// many bytes into the next one.
+struct SizeLimit {
+    const char* label;
+    std::size_t whole;
+    std::size_t into_next;
+};
+
+void PrintTo(const SizeLimit& limit, std::ostream* os) { *os << limit.label; }
+
+class SizeLimitTest : public RunTest, public testing::WithParamInterface<SizeLimit> {};
+
+// A file size limit is a full disk, from a user's shell as it is: the record that does not fit
+// whole is taken back out before the write error is shown, in place of its line, and the file
+// holds the records shown, each whole.
+TEST_P(SizeLimitTest, LeavesWholeRecordsOnly) {
     NEEDS(on_path("prlimit"), "prlimit, to run the program under a file size limit");
-    // A Wine server inherits the limits of the Wine process that starts it: one started here
-    // first, free of the limit, serves the limited run.
-    std::optional<Child> keeper;
-    if (windows_program()) {
-        keeper.emplace(program().command, dir_.path().string(), Console::kPipes);
-        ASSERT_TRUE(keeper->wait_for(with_line_ends(kNamePrompt), kPromptTimeout));
-    }
-    // Two records of the largest number fit in 30 bytes, with either line end, and part of a
-    // third. With SIGXFSZ ignored, the write that crosses the limit fails instead of killing.
-    Child child = start_in_shell("trap '' XFSZ; exec prlimit --fsize=30 -- \"$@\"");
+    const SizeLimit& limit = GetParam();
+    const std::size_t record = std::string("4294967295").size() + line_end().size();
+    Child child = start_limited(limit.whole * record + limit.into_next);
     const auto status = run_piped(child, "datos\n5\n4294967295\n4294967295\n");
     ASSERT_TRUE(exited_with(status, 1)) << child.output() << child.errors();
     const std::vector<Trace> traces = traces_in(child.output());
-    ASSERT_EQ(traces.size(), 2U) << child.output();
+    ASSERT_EQ(traces.size(), limit.whole) << child.output();
     EXPECT_EQ(child.output(),
               with_line_ends(kPrompts + trace_text(traces) + kWriteError + "datos.csv"));
-    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, 2));
-    if (keeper) {
-        keeper->close_input();
-        EXPECT_TRUE(keeper->wait_exit(kRunTimeout));
-    }
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, limit.whole));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SizeLimitTest,
+                         testing::Values(SizeLimit{"InsideTheFirstRecord", 0, 5},
+                                         SizeLimit{"InsideALaterRecord", 2, 8},
+                                         SizeLimit{"AtARecordsEnd", 3, 0}),
+                         [](const testing::TestParamInfo<SizeLimit>& limit) {
+                             return limit.param.label;
+                         });
+
+// Console output redirected to a file past its size limit fails, and no more, as a console
+// that goes away: the run records to its end.
+TEST_F(RunTest, ConsoleFilePastItsSizeLimitLetsTheRunRecordToTheEnd) {
+    NEEDS(on_path("prlimit"), "prlimit, to run the program under a file size limit");
+    // Less than the prompts; far more than the records.
+    constexpr std::size_t kLimit = 100;
+    Child child = start_limited(kLimit, ">consola.txt");
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n2\n3\n3\n"), 0)) << child.errors();
+    EXPECT_EQ(dir_.read("consola.txt"), with_line_ends(kPrompts).substr(0, kLimit));
+    EXPECT_EQ(dir_.read("datos.csv"), "3" + line_end() + "3" + line_end() + "3" + line_end());
 }
 
 // A terminal that stops taking output (Ctrl-S) holds back the next trace line, not its

@@ -1,6 +1,8 @@
 // End-to-end checks of the names sent on a pipe: the file each build makes of one, or the
 // refusal of a name that would open something else. Which names a Windows system takes for a
 // device is the unit tests' table; here are the rows that show the check is wired in.
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -88,6 +90,54 @@ INSTANTIATE_TEST_SUITE_P(
                     PipedName{"LookAlike", kSpanish, "nulo", "nulo.csv", "nulo.csv"},
                     PipedName{"Stream", kSpanish, "datos:x", "datos:x.csv", std::nullopt}),
     [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
+
+// A byte order mark that an editor wrote at the start of a file of answers is not part of the
+// name; inside a name it is a character, as in any name.
+INSTANTIATE_TEST_SUITE_P(
+    ByteOrderMark, PipedNameTest,
+    testing::Values(PipedName{"BeforeTheName", kSpanish,
+                              "\xEF\xBB\xBF"
+                              "datos",
+                              "datos.csv", "datos.csv"},
+                    PipedName{"InsideTheName", kSpanish, "da\xEF\xBB\xBFtos",
+                              "da\xEF\xBB\xBFtos.csv", "da\xEF\xBB\xBFtos.csv"}),
+    [](const testing::TestParamInfo<PipedName>& name) { return name.param.label; });
+
+// A namespace prefix, and the separator its name is written with.
+struct Prefix {
+    const char* label;
+    std::string prefix;
+    char separator;
+};
+
+void PrintTo(const Prefix& prefix, std::ostream* os) { *os << prefix.label; }
+
+class PrefixedNameTest : public RunTest, public testing::WithParamInterface<Prefix> {};
+
+// A namespace prefix before a drive leaves the name a file's: the one the drive's name opens.
+// Which names past a prefix are refused is the unit tests' table.
+TEST_P(PrefixedNameTest, OpensTheFileOfTheDrivesName) {
+    if (!windows_program()) {
+        GTEST_SKIP() << "a name is bytes here: no namespace, no drive";
+    }
+    const Prefix& prefix = GetParam();
+    // Wine's drive Z: is the root of this side.
+    std::string typed = prefix.prefix + "Z:" + dir_.path().string() + "/datos";
+    std::replace(typed.begin() + static_cast<std::ptrdiff_t>(prefix.prefix.size()), typed.end(),
+                 '/', prefix.separator);
+    Child child = start();
+    ASSERT_TRUE(exited_with(run_piped(child, typed + "\n0\n1\n6\n"), 0)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 1U) << child.output();
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, 1));
+    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{dir_.path() / "datos.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, PrefixedNameTest,
+    testing::Values(Prefix{"LongPath", "\\\\?\\", '\\'}, Prefix{"LongPathInSlashes", "//?/", '/'},
+                    Prefix{"ObjectManager", "\\??\\", '\\'}, Prefix{"Device", "\\\\.\\", '\\'}),
+    [](const testing::TestParamInfo<Prefix>& prefix) { return prefix.param.label; });
 
 }  // namespace
 }  // namespace e2e

@@ -1,5 +1,7 @@
 // End-to-end runs: the program answered through pipes or a pseudo-terminal, checked on its
 // console bytes, its exit status, its timing and its file.
+#include <sys/wait.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -233,10 +235,15 @@ TEST_F(RunTest, VersionAndHelpAnswerWithoutARun) {
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
-// Where an answer goes, as a redirection of the program's standard output.
+// Where an answer goes, as a redirection of the program's standard output: made ready by a
+// script before the program runs, under a file size limit when one is given, and leaving in
+// the folder the file it names, if any.
 struct Sink {
     const char* label;
     std::string redirection;
+    std::string before = {};
+    std::size_t size_limit = 0;
+    std::string leaves = {};
 };
 
 void PrintTo(const Sink& sink, std::ostream* os) { *os << sink.label; }
@@ -245,17 +252,34 @@ class FailedAnswerTest : public RunTest,
                          public testing::WithParamInterface<std::tuple<const char*, Sink>> {};
 
 // The answer to --version or --help is the command's whole job: one that cannot be written out
-// ends with status 1.
+// ends with status 1, not by a signal.
 TEST_P(FailedAnswerTest, EndsWithStatusOne) {
     const auto& [argument, sink] = GetParam();
     NEEDS(sink.redirection.find("/dev/full") == std::string::npos || fs::exists("/dev/full"),
           "/dev/full, a device that is always full");
-    Child child = start_in_shell("exec \"$@\" " + sink.redirection, {argument});
-    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 1)) << child.errors();
-    EXPECT_TRUE(fs::is_empty(dir_.path()));
+    NEEDS(sink.size_limit == 0 || on_path("prlimit"), "prlimit, to set a file size limit");
+    Child child = sink.size_limit > 0
+                      ? start_limited(sink.size_limit, sink.redirection, {argument})
+                      : start_in_shell(sink.before + "exec \"$@\" " + sink.redirection, {argument});
+    const auto status = child.wait_exit(kRunTimeout);
+    ASSERT_TRUE(exited_with(status, 1))
+        << (status && WIFSIGNALED(*status) ? "ended by signal " + std::to_string(WTERMSIG(*status))
+                                           : child.errors());
+    std::vector<fs::path> left;
+    if (!sink.leaves.empty()) {
+        left.push_back(dir_.path() / sink.leaves);
+    }
+    EXPECT_EQ(files_under(dir_.path()), left);
 }
 
-const Sink kSinks[] = {{"FullDisk", ">/dev/full"}, {"ClosedOutput", ">&-"}};
+const Sink kSinks[] = {
+    {"FullDisk", ">/dev/full"},
+    {"ClosedOutput", ">&-"},
+    // A pipe whose reader has gone: the only reader, opened with it, is closed at once.
+    {"PipeWithNoReader", ">&4 4>&-", "mkfifo tubo && exec 3<>tubo 4>tubo 3<&- && rm tubo && "},
+    // Shorter than either answer.
+    {"FilePastItsSizeLimit", ">respuesta.txt", "", 10, "respuesta.txt"},
+};
 
 INSTANTIATE_TEST_SUITE_P(Answers, FailedAnswerTest,
                          testing::Combine(testing::Values("--version", "--help"),

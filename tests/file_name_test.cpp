@@ -43,6 +43,26 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{L"conout$$.csv", false}, DeviceCase{L".csv", false},
                     DeviceCase{L"", false}, DeviceCase{L"dat\u00F1os.csv", false}));
 
+// Past a namespace prefix, a drive, UNC or a volume begins a file's name, held to the rule;
+// anything else there names a device, whatever it is called.
+INSTANTIATE_TEST_SUITE_P(
+    NamespacePrefixes, DeviceNameTest,
+    testing::Values(
+        DeviceCase{L"\\\\?\\C:\\datos.csv", false}, DeviceCase{L"//?/c:/datos.csv", false},
+        DeviceCase{L"\\??\\C:\\datos.csv", false}, DeviceCase{L"\\\\.\\C:\\datos.csv", false},
+        DeviceCase{L"/\\?/C:\\datos.csv", false},
+        DeviceCase{L"\\\\?\\UNC\\srv\\share\\datos.csv", false},
+        DeviceCase{L"\\\\?\\unc/srv/share/datos.csv", false},
+        DeviceCase{L"\\\\?\\Volume{1b3b1146-4076-11e1-84aa-806e6f6e6963}\\datos.csv", false},
+        DeviceCase{L"\\\\?\\C:\\datos\\nul.csv", true},
+        DeviceCase{L"\\\\?\\UNC\\srv\\share\\con.csv", true},
+        DeviceCase{L"\\\\.\\NUL\\x.csv", true}, DeviceCase{L"\\\\.\\nul.csv", true},
+        DeviceCase{L"\\\\.\\pipe\\x.csv", true}, DeviceCase{L"//./pipe/x.csv", true},
+        DeviceCase{L"\\??\\GLOBALROOT\\Device\\HarddiskVolume1\\datos.csv", true},
+        DeviceCase{L"\\\\?\\C:datos.csv", true}, DeviceCase{L"\\\\?\\C:", true},
+        DeviceCase{L"\\\\?\\UNC", true}, DeviceCase{L"\\\\?\\Volume{x.csv", true},
+        DeviceCase{L"\\\\?\\Volume{x}.csv", true}, DeviceCase{L"\\\\?\\", true}));
+
 struct StreamCase {
     const wchar_t* name;
     bool stream;
@@ -67,6 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{L"c:datos.csv", false}, StreamCase{L"Z:\\datos.csv", false},
                     StreamCase{L"datos\uFF1Ax.csv", false}, StreamCase{L"datos.csv", false},
                     StreamCase{L"", false}));
+
+// The drive after a namespace prefix is a drive as at the start of a name.
+INSTANTIATE_TEST_SUITE_P(NamespacePrefixes, StreamNameTest,
+                         testing::Values(StreamCase{L"\\\\?\\C:\\datos.csv", false},
+                                         StreamCase{L"//?/C:/datos.csv", false},
+                                         StreamCase{L"\\??\\c:\\datos.csv", false},
+                                         StreamCase{L"\\\\.\\C:\\datos.csv", false},
+                                         StreamCase{L"\\\\?\\UNC\\srv\\share\\datos.csv", false},
+                                         StreamCase{L"\\\\?\\C:\\datos:x.csv", true},
+                                         StreamCase{L"\\\\?\\C:\\d\\C:\\datos.csv", true},
+                                         StreamCase{L"\\\\?\\UNC\\c:\\datos.csv", true},
+                                         StreamCase{L"\\\\?\\UNC\\srv\\share\\datos:x.csv", true},
+                                         StreamCase{L"\\\\.\\pipe\\a:b.csv", true}));
 
 // A name is bytes here: no code page, and no name is a device's or a stream's.
 TEST(FileNameTest, PassesTheBytesThrough) {
