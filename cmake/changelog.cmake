@@ -1,8 +1,8 @@
-# CHANGELOG.md is where each release's date is written, in its heading
-# "## [VERSION] - YYYY-MM-DD", newest first. This reads the releases from it, fails when the
-# newest is not project()'s version, and sets ALEATORIO_RELEASE_DATE for the manual pages and
-# the version resource. aleatorio_debian_changelog() turns the same releases into Debian's
-# changelog.
+# The version (cmake/version.cmake) and Debian's changelog, from CHANGELOG.md: its newest
+# release heading "## [X.Y.Z] - YYYY-MM-DD" must be project()'s version, and
+# aleatorio_debian_changelog() turns the releases, and the snapshot's unreleased entries, into
+# Debian's changelog.
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 
 file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md aleatorio_changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
@@ -14,54 +14,19 @@ string(REPLACE "]" "<close>" aleatorio_changelog "${aleatorio_changelog}")
 string(REPLACE "\n" ";" aleatorio_changelog_lines "${aleatorio_changelog}")
 
 set(aleatorio_release_heading "^## <open>([0-9]+\\.[0-9]+\\.[0-9]+)<close> - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
-set(ALEATORIO_RELEASES "")
-foreach(line IN LISTS aleatorio_changelog_lines)
-    if(line MATCHES "${aleatorio_release_heading}")
-        list(APPEND ALEATORIO_RELEASES "${CMAKE_MATCH_1}=${CMAKE_MATCH_2}")
-    endif()
-endforeach()
-list(LENGTH ALEATORIO_RELEASES count)
-if(count EQUAL 0)
-    message(FATAL_ERROR "CHANGELOG.md has no release heading \"## [VERSION] - YYYY-MM-DD\"")
-endif()
-list(GET ALEATORIO_RELEASES 0 newest)
-string(REPLACE "=" ";" newest "${newest}")
-list(GET newest 0 version)
-list(GET newest 1 ALEATORIO_RELEASE_DATE)
-if(NOT version STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "CHANGELOG.md's newest release is ${version}, project() says "
+if(NOT ALEATORIO_RELEASE STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "CHANGELOG.md's newest release is ${ALEATORIO_RELEASE}, project() says "
                         "${PROJECT_VERSION}: give the release its heading, with its date")
 endif()
 
-# aleatorio_rfc2822_date: "YYYY-MM-DD" as Debian's changelog writes a day, at midnight UTC.
-function(aleatorio_rfc2822_date date out)
-    string(REGEX MATCH "^([0-9]+)-0*([0-9]+)-0*([0-9]+)$" _ "${date}")
-    set(y ${CMAKE_MATCH_1})
-    set(m ${CMAKE_MATCH_2})
-    set(d ${CMAKE_MATCH_3})
-    # Days since 1970-01-01 of the proleptic Gregorian calendar, with March as the first month
-    # so that a leap day ends the year.
-    if(m LESS_EQUAL 2)
-        math(EXPR y "${y} - 1")
-    endif()
-    math(EXPR era "${y} / 400")
-    math(EXPR yoe "${y} - ${era} * 400")
-    math(EXPR mp "(${m} + 9) % 12")
-    math(EXPR doy "(153 * ${mp} + 2) / 5 + ${d} - 1")
-    math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
-    math(EXPR days "${era} * 146097 + ${doe} - 719468")
-    # 1970-01-01 was a Thursday.
-    math(EXPR weekday "(${days} + 4) % 7")
-    set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-    list(GET weekdays ${weekday} weekday)
-    math(EXPR month "${m} - 1")
-    list(GET months ${month} month)
-    if(d LESS 10)
-        set(d 0${d})
-    endif()
-    string(REGEX MATCH "^[0-9]+" year "${date}")
-    set(${out} "${weekday}, ${d} ${month} ${year} 00:00:00 +0000" PARENT_SCOPE)
+# aleatorio_debian_date: a time as Debian's changelog writes it (RFC 5322, in UTC), from
+# anything date -d reads: a day, which is its midnight, or @SECONDS. Debian's pieces are built
+# on Linux, where date is GNU's.
+function(aleatorio_debian_date when out)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -R -d "${when}"
+                    OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    set(${out} "${date}" PARENT_SCOPE)
 endfunction()
 
 # aleatorio_wrapped: the words of text as lines no longer than Debian wants (80 columns), the
@@ -90,7 +55,9 @@ function(aleatorio_wrapped text first rest out)
 endfunction()
 
 # aleatorio_debian_changelog: writes Debian's changelog of the package, one entry per release
-# of CHANGELOG.md, newest first, each kind of change ("### Added") a bullet with its items.
+# of CHANGELOG.md, newest first, each kind of change ("### Added") a bullet with its items. A
+# snapshot's entry, on top, holds the unreleased entries and names its commit; Debian marks a
+# version no one has released UNRELEASED.
 function(aleatorio_debian_changelog output maintainer)
     set(text "")
     set(version "")
@@ -112,9 +79,23 @@ function(aleatorio_debian_changelog output maintainer)
             endif()
             set(version "")
             set(entry "")
-            if(line MATCHES "${aleatorio_release_heading}")
+            if(line STREQUAL "## <open>Unreleased<close>" AND ALEATORIO_SNAPSHOT)
+                set(version ${ALEATORIO_VERSION})
+                if(ALEATORIO_COMMIT_TIME STREQUAL "")
+                    aleatorio_debian_date(${ALEATORIO_DATE} date)
+                else()
+                    aleatorio_debian_date(@${ALEATORIO_COMMIT_TIME} date)
+                endif()
+                string(APPEND text "${PROJECT_NAME} (${version}) UNRELEASED; urgency=medium\n\n")
+                set(commit "${ALEATORIO_COMMIT}")
+                if(commit STREQUAL "")
+                    set(commit "a commit not known")
+                endif()
+                aleatorio_wrapped("A snapshot of ${commit}, after ${ALEATORIO_RELEASE}."
+                                  "  * " "    " entry)
+            elseif(line MATCHES "${aleatorio_release_heading}")
                 set(version ${CMAKE_MATCH_1})
-                aleatorio_rfc2822_date(${CMAKE_MATCH_2} date)
+                aleatorio_debian_date(${CMAKE_MATCH_2} date)
                 string(APPEND text "${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
             endif()
         elseif(NOT version)

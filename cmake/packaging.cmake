@@ -1,7 +1,9 @@
-# The packages CPack makes from this build: on Linux a Debian package and a source archive, on
-# Windows a zip. The presets "package" and "package-windows" put them in build/packages, and
-# packaging/release gathers them, from a commit, in build/dist.
+# The packages CPack makes from this build: on Linux a Debian package, on Windows a zip. The
+# presets "package" and "package-windows" put them in build/packages, and packaging/release
+# gathers them, with the source archive it makes, from a commit, in build/dist. They are named
+# by the whole version, a snapshot's included.
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${ALEATORIO_VERSION})
 set(CPACK_PACKAGE_VENDOR "The aleatorio authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -14,10 +16,10 @@ if(WIN32)
     find_package(Python3 COMPONENTS Interpreter)
     set(CPACK_GENERATOR External)
     set(CPACK_MONOLITHIC_INSTALL ON)
-    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${ALEATORIO_VERSION}-win32)
     set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/zip.cmake)
     set(CPACK_ALEATORIO_PYTHON ${Python3_EXECUTABLE})
-else()
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # The maintainer the Debian package and its changelog name: a role, not a person.
     set(ALEATORIO_MAINTAINER
         "aleatorio maintainers <maintainers@users.noreply.c-seed-71a70d0f.example>"
@@ -35,6 +37,10 @@ else()
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
     set(CPACK_COMPONENTS_ALL program documents debian)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_VERSION ${ALEATORIO_VERSION})
+    if(ALEATORIO_DEBIAN_ARCH)
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ALEATORIO_DEBIAN_ARCH})
+    endif()
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ALEATORIO_MAINTAINER})
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -51,21 +57,13 @@ pseudo-random whole number in that range each second, shows it and
 appends it to <name>.csv, one number a line, handing each to the system
 before the next is shown. Its console text is in Spanish.")
 
-    # The source archive: the commit, as git archive makes it (packaging/source-archive.cmake).
-    # CPack is told to copy nothing for it.
-    set(CPACK_SOURCE_GENERATOR External)
-    set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
-    set(CPACK_SOURCE_IGNORE_FILES "/")
-    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/source-archive.cmake)
 endif()
 
-# What the package scripts need: the times of the commit (packaging/cpack-time.cmake), git,
-# gzip and Python, read back by CPack from the CPACK_ variables.
-find_package(Git QUIET)
-set(CPACK_ALEATORIO_GIT "${GIT_EXECUTABLE}")
+# What the package scripts need: the time of the commit (packaging/cpack-time.cmake), gzip and
+# Python, read back by CPack from the CPACK_ variables.
+set(CPACK_ALEATORIO_COMMIT_TIME "${ALEATORIO_COMMIT_TIME}")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack-time.cmake)
 set(CPACK_ALEATORIO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_ALEATORIO_GZIP ${ALEATORIO_GZIP})
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 
 include(CPack)

@@ -115,13 +115,15 @@ TEST_P(DocumentTest, QuotesTheProgramsMessagesAsTheProgramWritesThem) {
 }
 
 // A version the document writes, as the program's name followed by it (aleatorio 1.0.0,
-// aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz), is the program's own.
-TEST_P(DocumentTest, WritesOnlyTheProgramsVersion) {
+// aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz), is the newest release: a document is
+// read between releases too, and names the files a person can get, never a snapshot's. The
+// version the program itself says, a snapshot's included, is the end-to-end tests' to check.
+TEST_P(DocumentTest, WritesOnlyTheNewestRelease) {
     const std::string text = text_of(GetParam());
     static const std::regex kNamedVersion(R"(aleatorio[ _-]([0-9]+\.[0-9]+\.[0-9]+))");
     for (std::sregex_iterator it(text.begin(), text.end(), kNamedVersion), end; it != end; ++it) {
-        EXPECT_EQ((*it)[1].str(), ALEATORIO_VERSION)
-            << GetParam().path << " writes another version: " << it->str();
+        EXPECT_EQ((*it)[1].str(), ALEATORIO_TEST_RELEASE)
+            << GetParam().path << " writes another version than the newest release: " << it->str();
     }
 }
 

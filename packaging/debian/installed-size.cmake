@@ -2,7 +2,8 @@
 # the file system reports it (4 KiB on ext4, far less on tmpfs), so Installed-Size, and with it
 # the package, depended on where it was made. This writes the size as dpkg-gencontrol counts
 # it, each file rounded up to a KiB and each folder one, and packs the package again with
-# dpkg-deb, which sorts the members and takes its times from SOURCE_DATE_EPOCH.
+# dpkg-deb, which sorts the members and takes its times from SOURCE_DATE_EPOCH, and gives the
+# folders their modes whatever the umask it runs under.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT package MATCHES "\\.deb$")
         continue()
@@ -19,8 +20,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     foreach(path IN LISTS paths)
         if(path MATCHES "^DEBIAN(/|$)")
             continue()
-        elseif(IS_DIRECTORY "${tree}/${path}" OR IS_SYMLINK "${tree}/${path}")
+        elseif(IS_SYMLINK "${tree}/${path}")
             math(EXPR kib "${kib} + 1")
+        elseif(IS_DIRECTORY "${tree}/${path}")
+            math(EXPR kib "${kib} + 1")
+            # Extracted under the maker's umask: put back the mode every folder is packed with.
+            file(CHMOD "${tree}/${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+                 GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
         else()
             file(SIZE "${tree}/${path}" bytes)
             math(EXPR kib "${kib} + (${bytes} + 1023) / 1024")
