@@ -1,6 +1,6 @@
-// The text a Windows console exchanges through its UTF-16 interface, turned into the UTF-8 the
-// rest of the program reads and writes, and back. Portable, so that it is tested everywhere;
-// only the console's own reads and writes are Windows code.
+// Stream buffers that turn a console's UTF-16 reads and writes, which are hooks, into the
+// UTF-8 the rest of the program reads and writes. Portable, so that it is tested everywhere;
+// only the hooks are Windows code.
 #ifndef ALEATORIO_CONSOLE_TEXT_H
 #define ALEATORIO_CONSOLE_TEXT_H
 
@@ -51,10 +51,28 @@ private:
     bool ended_ = false;
 };
 
-// console_units: the UTF-8 text as a console shows it, in UTF-16 with each line feed a CR LF;
-// a byte that begins no valid sequence shows as U+FFFD. A sequence cut off at the end is left
-// out, and rest tells how many bytes it has, to go in front of the next text.
-std::u16string console_units(std::string_view utf8, std::size_t& rest);
+// The console's output as the program writes it: UTF-8, shown at once in UTF-16, each line
+// feed a CR LF as the C runtime's text mode writes it, and a byte that begins no valid
+// sequence as U+FFFD. A sequence cut off at the end of a write is held back for the next.
+class ConsoleOutput : public std::streambuf {
+public:
+    // write shows units, never empty, on the console; false when the console did not take
+    // them all.
+    using Write = std::function<bool(std::u16string_view units)>;
+
+    explicit ConsoleOutput(Write write);
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+
+private:
+    // show: writes text out, holding back a sequence cut off at its end.
+    bool show(std::string_view text);
+
+    Write write_;
+    std::string held_;  // the start of a sequence cut off at the end of the last write
+};
 
 }  // namespace aleatorio
 

@@ -1,7 +1,7 @@
 #include <array>
 #include <iostream>
-#include <streambuf>
 #include <string>
+#include <string_view>
 #include <windows.h>
 
 #include "console.h"
@@ -37,48 +37,20 @@ ConsoleRead read_console(HANDLE input) {
     return {ConsoleRead::Status::kData, std::u16string(buffer.begin(), buffer.begin() + count)};
 }
 
-// The console's output: UTF-8 written out at once, as UTF-16, each line feed a CR LF as the
-// C runtime's text mode writes it.
-class ConsoleOutput : public std::streambuf {
-public:
-    explicit ConsoleOutput(HANDLE output) : output_(output) {}
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) {
-            return traits_type::not_eof(c);
+// write_console: shows units, going on after a short write; false when the console takes none.
+bool write_console(HANDLE output, std::u16string_view units) {
+    const std::wstring wide(units.begin(), units.end());
+    for (std::size_t done = 0; done < wide.size();) {
+        DWORD written = 0;
+        const auto left = static_cast<DWORD>(wide.size() - done);
+        if (WriteConsoleW(output, wide.data() + done, left, &written, nullptr) == 0 ||
+            written == 0) {
+            return false;
         }
-        const char byte = traits_type::to_char_type(c);
-        return write(&byte, 1) ? c : traits_type::eof();
+        done += written;
     }
-
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        return write(text, static_cast<std::size_t>(count)) ? count : 0;
-    }
-
-private:
-    // write: shows text, holding back a sequence cut off at its end for the next write.
-    bool write(const char* text, std::size_t count) {
-        pending_.append(text, count);
-        std::size_t rest = 0;
-        const std::u16string units = console_units(pending_, rest);
-        pending_.erase(0, pending_.size() - rest);
-        const std::wstring wide(units.begin(), units.end());
-        for (std::size_t done = 0; done < wide.size();) {
-            DWORD written = 0;
-            const auto left = static_cast<DWORD>(wide.size() - done);
-            if (WriteConsoleW(output_, wide.data() + done, left, &written, nullptr) == 0 ||
-                written == 0) {
-                return false;
-            }
-            done += written;
-        }
-        return true;
-    }
-
-    HANDLE output_;
-    std::string pending_;
-};
+    return true;
+}
 
 bool is_console(HANDLE handle) {
     DWORD mode = 0;
@@ -90,14 +62,15 @@ bool is_console(HANDLE handle) {
 void set_up_console() {
     // The buffers live as long as the streams do, to the very end of the program, when the
     // streams are flushed for the last time: they are never destroyed.
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(input)) {
         std::cin.rdbuf(new ConsoleInput([input] { return read_console(input); },
                                         [] { Sleep(kHandlerWaitMilliseconds); }));
     }
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (is_console(output)) {
-        std::cout.rdbuf(new ConsoleOutput(output));
+        std::cout.rdbuf(new ConsoleOutput(
+            [output](std::u16string_view units) { return write_console(output, units); }));
     }
 }
 

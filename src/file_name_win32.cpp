@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "file_name.h"
+#include "windows_names.h"
 
 namespace aleatorio {
 namespace {

@@ -23,14 +23,14 @@ namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitRefused = 1;      // an answer, the range or the file name was refused
-constexpr int kExitWriteFailed = 1;  // a record or an answer could not be written out
+constexpr int kExitWriteFailed = 1;  // a record or a reply could not be written out
 
 constexpr std::uint32_t kSampleMilliseconds = 1000;
 constexpr std::uint32_t kClosingMilliseconds = 3000;
 
-// answer: writes the answer to --help or --version. It is the command's whole job: an answer
-// that did not reach its reader (a full disk, a closed output) is a failure.
-int answer(std::string_view text) {
+// reply: writes the reply to --help or --version. It is the command's whole job: a reply that
+// did not reach its reader (a full disk, a closed output) is a failure.
+int reply(std::string_view text) {
     std::cout << text << std::flush;
     return std::cout ? kExitDone : kExitWriteFailed;
 }
@@ -39,14 +39,14 @@ int answer(std::string_view text) {
 
 int main(int argc, char* argv[]) {
     using namespace aleatorio;
-    // Before anything is written: an answer to --help that cannot be written out fails like
+    // Before anything is written: a reply to --help that cannot be written out fails like
     // any other write, and does not end the program by a signal.
     set_up_console();
     switch (request_of(argc, argv)) {
         case Request::kHelp:
-            return answer(kHelp);
+            return reply(kHelp);
         case Request::kVersion:
-            return answer(kVersion);
+            return reply(kVersion);
         case Request::kRun:
             break;
     }
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
     // system refuses.
     const FileName nombre = file_name(palabra);
     SampleFile archivo;
-    if (!nombre.path || !open_sample(archivo, *nombre.path)) {
+    if (!nombre.path || !archivo.open(*nombre.path)) {
         std::cout << kOpenError << nombre.shown;
         return kExitRefused;
     }
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
         // Recorded before it is shown: every number on the console is then in the file,
         // however the run ends, and a console that stops taking output holds back only the
         // line, not the record.
-        if (!write_record(archivo, numero)) {
+        if (!archivo.write_record(numero)) {
             return false;
         }
         // Flushed: the line has no line end, and it must be on the console during the pause
@@ -97,7 +97,7 @@ int main(int argc, char* argv[]) {
         aleatorio::sleep(kSampleMilliseconds);
         return true;
     });
-    if (!recorded || !close_sample(archivo)) {
+    if (!recorded || !archivo.close()) {
         std::cout << kWriteError << nombre.shown;
         return kExitWriteFailed;
     }

@@ -8,17 +8,17 @@
 
 namespace aleatorio {
 
-SampleFile::~SampleFile() { static_cast<void>(close_sample(*this)); }
+SampleFile::~SampleFile() { static_cast<void>(close()); }
 
-bool open_sample(SampleFile& archivo, const std::filesystem::path& path) {
-    static_cast<void>(close_sample(archivo));
-    archivo.handle = open_alone(path);
-    archivo.whole = 0;
-    return archivo.handle.has_value();
+bool SampleFile::open(const std::filesystem::path& path) {
+    static_cast<void>(close());
+    handle_ = open_alone(path);
+    whole_ = 0;
+    return handle_.has_value();
 }
 
-bool write_record(SampleFile& archivo, std::uint32_t numero) {
-    if (!archivo.handle) {
+bool SampleFile::write_record(std::uint32_t numero) {
+    if (!handle_) {
         return false;
     }
     // One write for the whole record: the system gets it, or the part that fits, at once.
@@ -27,23 +27,23 @@ bool write_record(SampleFile& archivo, std::uint32_t numero) {
     char* out = std::to_chars(record.data(), end, numero).ptr;
     out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
     const auto size = static_cast<std::size_t>(out - record.data());
-    if (!write_all(*archivo.handle, record.data(), size)) {
+    if (!write_all(*handle_, record.data(), size)) {
         // The part of the record that fitted would read as a number that was never drawn. A
         // cut that fails too is the same write error, and the run has nothing more to say.
-        static_cast<void>(cut_to(*archivo.handle, archivo.whole));
-        static_cast<void>(close_sample(archivo));
+        static_cast<void>(cut_to(*handle_, whole_));
+        static_cast<void>(close());
         return false;
     }
-    archivo.whole += size;
+    whole_ += size;
     return true;
 }
 
-bool close_sample(SampleFile& archivo) {
-    if (!archivo.handle) {
+bool SampleFile::close() {
+    if (!handle_) {
         return true;
     }
-    const bool closed = close_file(*archivo.handle);
-    archivo.handle.reset();
+    const bool closed = close_file(*handle_);
+    handle_.reset();
     return closed;
 }
 

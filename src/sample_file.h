@@ -1,5 +1,4 @@
-// The sample file: one number a line, in the order drawn. It is one run's at a time, and it
-// holds whole records only.
+// The sample file: one number a line, in the order drawn.
 #ifndef ALEATORIO_SAMPLE_FILE_H
 #define ALEATORIO_SAMPLE_FILE_H
 
@@ -11,8 +10,10 @@
 
 namespace aleatorio {
 
-// The open sample file of a run, or none; closed, at the latest, when it goes out of scope.
-struct SampleFile {
+// The sample file of a run, open or not. It holds whole records only, and is closed, at the
+// latest, when it goes out of scope.
+class SampleFile {
+public:
     SampleFile() = default;
     ~SampleFile();
     SampleFile(const SampleFile&) = delete;
@@ -20,21 +21,24 @@ struct SampleFile {
     SampleFile(SampleFile&&) = delete;
     SampleFile& operator=(SampleFile&&) = delete;
 
-    std::optional<FileHandle> handle;
-    std::uint64_t whole = 0;  // the length of the records written so far, each whole
+    // open: closes the file open before, if any, and opens the one at path for this run alone,
+    // creating it or emptying it; false when it cannot be opened, or another run is recording
+    // into it, whose records are then left as they are.
+    bool open(const std::filesystem::path& path);
+
+    // write_record: writes numero and a line end, handed to the system at once. False when the
+    // record could not be written whole: the file is then cut back to the records before it
+    // and closed, and takes nothing more.
+    bool write_record(std::uint32_t numero);
+
+    // close: false when the system reports a failure, and the file is closed all the same;
+    // closing a file that is not open does nothing.
+    bool close();
+
+private:
+    std::optional<FileHandle> handle_;
+    std::uint64_t whole_ = 0;  // the length of the records written so far, each whole
 };
-
-// open_sample: opens the file at path for this run alone, creating it or emptying it; false
-// when it cannot be opened, or another run is recording into it (which is then left as it is).
-bool open_sample(SampleFile& archivo, const std::filesystem::path& path);
-
-// write_record: writes numero and a line end, handed to the system at once. False when the
-// record could not be written whole: the file is then cut back to the records before it and
-// closed, and takes nothing more.
-bool write_record(SampleFile& archivo, std::uint32_t numero);
-
-// close_sample: closes the file; false when the system reports that it could not.
-bool close_sample(SampleFile& archivo);
 
 }  // namespace aleatorio
 

@@ -18,8 +18,7 @@ constexpr mode_t kNewFileMode = 0666;
 }  // namespace
 
 std::optional<FileHandle> open_alone(const std::filesystem::path& path) {
-    // Opened without emptying it: a run refused for a name in use must leave the running
-    // one's records where they are.
+    // No O_TRUNC: the file is emptied only once the lock is this run's.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
     if (fd < 0) {
         return std::nullopt;

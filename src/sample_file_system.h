@@ -1,5 +1,4 @@
-// What the sample file asks of the system: a file open for one run alone, writes that go
-// straight to the system, and a cut. One implementation for each platform:
+// What SampleFile asks of the system, with one implementation for each platform:
 // sample_file_posix.cpp and sample_file_win32.cpp.
 #ifndef ALEATORIO_SAMPLE_FILE_SYSTEM_H
 #define ALEATORIO_SAMPLE_FILE_SYSTEM_H
@@ -21,9 +20,8 @@ using FileHandle = int;  // a file descriptor
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 
-// open_alone: opens the file at path for writing, created if it is missing, and emptied once
-// no other run holds it; nothing when it cannot be opened or another run holds it, in which
-// case its content is left alone.
+// open_alone: the file at path, open for writing as SampleFile::open opens it; nothing when
+// it is not opened.
 std::optional<FileHandle> open_alone(const std::filesystem::path& path);
 
 // write_all: writes size bytes at data, going on after a short write; false when the system
@@ -34,7 +32,6 @@ bool write_all(FileHandle file, const char* data, std::size_t size);
 // pipe cannot, and keeps nothing to take back); false when it was not cut.
 bool cut_to(FileHandle file, std::uint64_t length);
 
-// close_file: closes the file; false when the system reports a failure.
 bool close_file(FileHandle file);
 
 }  // namespace aleatorio

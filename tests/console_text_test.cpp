@@ -2,7 +2,9 @@
 
 #include <deque>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,43 +118,90 @@ TEST(ConsoleInputEndTest, AbortedReadWaitsThenReadsAgain) {
     EXPECT_EQ(again.calls(), "rwrwrrwrr");
 }
 
+// A console that shows what it is given, and keeps each write's units.
+class ShowingConsole {
+public:
+    explicit ShowingConsole(bool takes = true)
+        : output_([this, takes](std::u16string_view units) {
+              writes_.emplace_back(units);
+              return takes;
+          }) {}
+
+    std::ostream& out() { return out_; }
+    std::u16string screen() const {
+        std::u16string all;
+        for (const std::u16string& units : writes_) {
+            all += units;
+        }
+        return all;
+    }
+    const std::vector<std::u16string>& writes() const { return writes_; }
+
+private:
+    std::vector<std::u16string> writes_;
+    ConsoleOutput output_;
+    std::ostream out_{&output_};
+};
+
 struct OutputCase {
     const char* label;
-    std::string utf8;
-    std::u16string units;
-    std::size_t rest;
+    std::vector<std::string> writes;
+    std::u16string shown;
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.label; }
 
-class ConsoleUnitsTest : public testing::TestWithParam<OutputCase> {};
+class ConsoleOutputTest : public testing::TestWithParam<OutputCase> {};
 
-TEST_P(ConsoleUnitsTest, ShowsUtf8AsUtf16WithCrLf) {
-    std::size_t rest = 99;
-    EXPECT_EQ(console_units(GetParam().utf8, rest), GetParam().units);
-    EXPECT_EQ(rest, GetParam().rest);
+TEST_P(ConsoleOutputTest, ShowsUtf8AsUtf16WithCrLf) {
+    ShowingConsole console;
+    for (const std::string& text : GetParam().writes) {
+        console.out().write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    EXPECT_TRUE(console.out().good());
+    EXPECT_EQ(console.screen(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ConsoleUnitsTest,
+    Texts, ConsoleOutputTest,
     testing::Values(
-        OutputCase{"Message",
-                   "\nNo se puede abrir el archivo: ", u"\r\nNo se puede abrir el archivo: ", 0},
-        OutputCase{"Name", "a\xC3\xB1o\xEF\xBC\x8F\xCE\xA9.csv", u"a\u00F1o\uFF0F\u03A9.csv", 0},
-        OutputCase{"OutsideThePlane", "\xF0\x9F\x98\x80", u"\U0001F600", 0},
-        OutputCase{"CutOffAtTheEnd", "a\xE2\x82", u"a", 2},
+        OutputCase{
+            "Message", {"\nNo se puede abrir el archivo: "}, u"\r\nNo se puede abrir el archivo: "},
+        OutputCase{"Name", {"a\xC3\xB1o\xEF\xBC\x8F\xCE\xA9.csv"}, u"a\u00F1o\uFF0F\u03A9.csv"},
+        OutputCase{"OutsideThePlane", {"\xF0\x9F\x98\x80"}, u"\U0001F600"},
+        OutputCase{"CutOffHeldForTheNextWrite", {"a\xE2\x82", "\xAC b"}, u"a\u20AC b"},
+        OutputCase{"AByteAWrite", {"\xF0", "\x9F", "\x98", "\x80", "\n"}, u"\U0001F600\r\n"},
+        OutputCase{"HeldByteThatGoesWrong", {"a\xE2", "b"}, u"a\uFFFDb"},
+        OutputCase{"CutOffAtTheEnd", {"a\xE2\x82"}, u"a"},
+        OutputCase{"CutOffInvalidPrefix", {"a\xE0\x80"}, u"a\uFFFD\uFFFD"},
         OutputCase{"StrayContinuationByte",
-                   "a\x80"
-                   "b",
+                   {"a\x80"
+                    "b"},
                    u"a\uFFFD"
-                   "b",
-                   0},
-        OutputCase{"AnsiByte", "b\xF1os", u"b\uFFFDos", 0},
-        OutputCase{"Overlong", "\xC0\xAF\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 0},
-        OutputCase{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", 0},
-        OutputCase{"BeyondUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", 0},
-        OutputCase{"Nothing", "", u"", 0}),
+                   "b"},
+        OutputCase{"AnsiByte", {"b\xF1os"}, u"b\uFFFDos"},
+        OutputCase{"Overlong", {"\xC0\xAF\xE0\x80\xAF"}, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        OutputCase{"EncodedSurrogate", {"\xED\xA0\x80"}, u"\uFFFD\uFFFD\uFFFD"},
+        OutputCase{"BeyondUnicode", {"\xF4\x90\x80\x80"}, u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        OutputCase{"Nothing", {}, u""}),
     [](const testing::TestParamInfo<OutputCase>& c) { return c.param.label; });
+
+// Each write reaches the console at once, in one piece, and a write held back whole reaches
+// it not at all.
+TEST(ConsoleOutputWriteTest, OneConsoleWriteForEachWrite) {
+    ShowingConsole console;
+    console.out() << "\ndatos";
+    console.out() << "\xE2\x82";
+    console.out() << "\xAC" << std::flush;
+    EXPECT_EQ(console.writes(), (std::vector<std::u16string>{u"\r\ndatos", u"\u20AC"}));
+}
+
+// A console that takes nothing fails the write, as a closed one would.
+TEST(ConsoleOutputWriteTest, AConsoleThatTakesNothingFailsTheStream) {
+    ShowingConsole console(false);
+    console.out() << "datos";
+    EXPECT_TRUE(console.out().bad());
+}
 
 }  // namespace
 }  // namespace aleatorio

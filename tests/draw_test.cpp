@@ -34,17 +34,10 @@ TEST_P(DrawTest, StaysInRange) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, DrawTest,
                          testing::Values(Range{1, 6}, Range{5, 7}, Range{0, 0}, Range{9, 9},
-                                         Range{kMax, kMax}, Range{2147483648U, 2147483650U},
-                                         Range{3000000000U, kMax}, Range{kMax - 5, kMax},
-                                         Range{0, kMax - 1}, Range{1, kMax}, Range{0, kMax}));
-
-TEST(DrawTest, EqualBoundsGiveThatValue) {
-    for (const std::uint32_t bound : {0U, 7U, 2147483648U, kMax}) {
-        for (const std::uint32_t r : kRawValues) {
-            EXPECT_EQ(draw(bound, bound, r), bound);
-        }
-    }
-}
+                                         Range{2147483648U, 2147483648U}, Range{kMax, kMax},
+                                         Range{2147483648U, 2147483650U}, Range{3000000000U, kMax},
+                                         Range{kMax - 5, kMax}, Range{0, kMax - 1}, Range{1, kMax},
+                                         Range{0, kMax}));
 
 TEST(DrawTest, ReachesEveryValueOfASmallRange) {
     std::set<std::uint32_t> seen;
@@ -66,7 +59,6 @@ TEST(DrawTest, SpanWiderThanTheGeneratorReachesOnlyMinimoPlusRandMax) {
     const std::uint32_t maximo = minimo + rand_max + 1000;  // span of RAND_MAX + 1001
     EXPECT_EQ(draw(minimo, maximo, 0), minimo);
     EXPECT_EQ(draw(minimo, maximo, rand_max), minimo + rand_max);
-    EXPECT_LT(draw(minimo, maximo, rand_max), maximo);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ void PrintTo(const Sink& sink, std::ostream* os) { *os << sink.label; }
 class FailedAnswerTest : public RunTest,
                          public testing::WithParamInterface<std::tuple<const char*, Sink>> {};
 
-// The answer to --version or --help is the command's whole job: one that cannot be written out
+// The reply to --version or --help is the command's whole job: one that cannot be written out
 // ends with status 1, not by a signal.
 TEST_P(FailedAnswerTest, EndsWithStatusOne) {
     const auto& [argument, sink] = GetParam();

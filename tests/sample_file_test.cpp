@@ -26,47 +26,47 @@ protected:
 
 TEST_F(SampleFileTest, RecordsAreOnDiskBeforeTheClose) {
     SampleFile archivo;
-    ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
-    EXPECT_TRUE(write_record(archivo, 0));
+    ASSERT_TRUE(archivo.open(in_dir("datos.csv")));
+    EXPECT_TRUE(archivo.write_record(0));
     EXPECT_EQ(dir_.read("datos.csv"), "0\n");
-    EXPECT_TRUE(write_record(archivo, 7));
-    EXPECT_TRUE(write_record(archivo, 4294967295U));
+    EXPECT_TRUE(archivo.write_record(7));
+    EXPECT_TRUE(archivo.write_record(4294967295U));
     EXPECT_EQ(dir_.read("datos.csv"), "0\n7\n4294967295\n");
-    EXPECT_TRUE(close_sample(archivo));
+    EXPECT_TRUE(archivo.close());
     EXPECT_EQ(dir_.read("datos.csv"), "0\n7\n4294967295\n");
 }
 
 TEST_F(SampleFileTest, OpenEmptiesAnExistingFile) {
     dir_.write("datos.csv", "1\n2\n3\n");
     SampleFile archivo;
-    ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
+    ASSERT_TRUE(archivo.open(in_dir("datos.csv")));
     EXPECT_EQ(dir_.read("datos.csv"), "");
 }
 
 TEST_F(SampleFileTest, OpenRefusesNamesTheSystemCannotTake) {
     SampleFile archivo;
-    EXPECT_FALSE(open_sample(archivo, in_dir("no-such-folder/datos.csv")));
-    EXPECT_FALSE(open_sample(archivo, in_dir(std::string(300, 'x') + ".csv")));
-    EXPECT_FALSE(open_sample(archivo, in_dir("")));  // the folder itself
-    EXPECT_FALSE(write_record(archivo, 5));
+    EXPECT_FALSE(archivo.open(in_dir("no-such-folder/datos.csv")));
+    EXPECT_FALSE(archivo.open(in_dir(std::string(300, 'x') + ".csv")));
+    EXPECT_FALSE(archivo.open(in_dir("")));  // the folder itself
+    EXPECT_FALSE(archivo.write_record(5));
 }
 
 // The file is one run's while that run holds it: a second open of the name is refused and
 // leaves the records alone; once the first is closed, the name opens again.
 TEST_F(SampleFileTest, ANameInUseIsRefusedUntilItsRunCloses) {
     SampleFile primero;
-    ASSERT_TRUE(open_sample(primero, in_dir("datos.csv")));
-    ASSERT_TRUE(write_record(primero, 1));
+    ASSERT_TRUE(primero.open(in_dir("datos.csv")));
+    ASSERT_TRUE(primero.write_record(1));
     {
         SampleFile segundo;
-        EXPECT_FALSE(open_sample(segundo, in_dir("datos.csv")));
+        EXPECT_FALSE(segundo.open(in_dir("datos.csv")));
     }
-    EXPECT_TRUE(write_record(primero, 2));
+    EXPECT_TRUE(primero.write_record(2));
     EXPECT_EQ(dir_.read("datos.csv"), "1\n2\n");
-    ASSERT_TRUE(close_sample(primero));
+    ASSERT_TRUE(primero.close());
 
     SampleFile tercero;
-    ASSERT_TRUE(open_sample(tercero, in_dir("datos.csv")));
+    ASSERT_TRUE(tercero.open(in_dir("datos.csv")));
     EXPECT_EQ(dir_.read("datos.csv"), "");
 }
 
@@ -75,9 +75,9 @@ TEST_F(SampleFileTest, WriteOnAFullDiskFails) {
     NEEDS(fs::exists("/dev/full"), "/dev/full, a device that is always full");
     fs::create_symlink("/dev/full", in_dir("datos.csv"));
     SampleFile archivo;
-    ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
-    EXPECT_FALSE(write_record(archivo, 5));
-    EXPECT_FALSE(write_record(archivo, 6));
+    ASSERT_TRUE(archivo.open(in_dir("datos.csv")));
+    EXPECT_FALSE(archivo.write_record(5));
+    EXPECT_FALSE(archivo.write_record(6));
 }
 
 // Holds the process to a file size limit, with the signal that would end it ignored, so that
@@ -112,15 +112,15 @@ private:
 // takes nothing more after it.
 TEST_F(SampleFileTest, ARecordCutShortIsTakenBackOut) {
     SampleFile archivo;
-    ASSERT_TRUE(open_sample(archivo, in_dir("datos.csv")));
+    ASSERT_TRUE(archivo.open(in_dir("datos.csv")));
     {
         const FileSizeLimit limit(30);  // two records of 11 bytes, and 8 of the third
-        EXPECT_TRUE(write_record(archivo, 4294967295U));
-        EXPECT_TRUE(write_record(archivo, 4294967295U));
-        EXPECT_FALSE(write_record(archivo, 4294967295U));
+        EXPECT_TRUE(archivo.write_record(4294967295U));
+        EXPECT_TRUE(archivo.write_record(4294967295U));
+        EXPECT_FALSE(archivo.write_record(4294967295U));
     }
-    EXPECT_FALSE(write_record(archivo, 7));
-    EXPECT_TRUE(close_sample(archivo));
+    EXPECT_FALSE(archivo.write_record(7));
+    EXPECT_TRUE(archivo.close());
     EXPECT_EQ(dir_.read("datos.csv"), "4294967295\n4294967295\n");
 }
 

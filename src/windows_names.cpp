@@ -1,4 +1,4 @@
-#include "file_name.h"
+#include "windows_names.h"
 
 #include <algorithm>
 #include <array>

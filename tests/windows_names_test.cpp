@@ -1,0 +1,84 @@
+#include "windows_names.h"
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace aleatorio {
+namespace {
+
+struct NameCase {
+    const wchar_t* name;
+    bool device;
+    bool stream;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << testing::PrintToString(std::wstring(c.name));
+}
+
+class WindowsNameTest : public testing::TestWithParam<NameCase> {};
+
+// Each rule on every name: a name one rule refuses is often one the other must let through.
+TEST_P(WindowsNameTest, TellsADeviceAndAStreamFromAFile) {
+    EXPECT_EQ(is_device_name(GetParam().name), GetParam().device);
+    EXPECT_EQ(is_stream_name(GetParam().name), GetParam().stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsNameTest,
+    testing::Values(
+        // Devices, in any case, with any extension, folder or drive before them.
+        NameCase{L"nul.csv", true, false}, NameCase{L"NUL.csv", true, false},
+        NameCase{L"Con.csv", true, false}, NameCase{L"prn.csv", true, false},
+        NameCase{L"aux.csv", true, false}, NameCase{L"com0.csv", true, false},
+        NameCase{L"COM9.csv", true, false}, NameCase{L"lpt1.csv", true, false},
+        NameCase{L"com1.csv", true, false}, NameCase{L"Lpt9.csv", true, false},
+        NameCase{L"com\u00B9.csv", true, false}, NameCase{L"LPT\u00B3.csv", true, false},
+        NameCase{L"conin$.csv", true, false}, NameCase{L"CONOUT$.csv", true, false},
+        NameCase{L"nul", true, false}, NameCase{L"nul.datos.csv", true, false},
+        NameCase{L"nul  .csv", true, false}, NameCase{L"dir\\nul.csv", true, false},
+        NameCase{L"a/b/aux.csv", true, false}, NameCase{L"c:nul.csv", true, false},
+        NameCase{L"C:\\datos\\con.csv", true, false}, NameCase{L"nul:.csv", true, true},
+        // Names that come near a device's, and are files.
+        NameCase{L"nulo.csv", false, false}, NameCase{L"com10.csv", false, false},
+        NameCase{L"auxiliar.csv", false, false}, NameCase{L"lpt.csv", false, false},
+        NameCase{L"com\u00B4.csv", false, false}, NameCase{L" nul.csv", false, false},
+        NameCase{L"nul/datos.csv", false, false}, NameCase{L"conin.csv", false, false},
+        NameCase{L"conout$$.csv", false, false}, NameCase{L".csv", false, false},
+        NameCase{L"", false, false}, NameCase{L"dat\u00F1os.csv", false, false},
+        // A colon but a drive's makes a stream.
+        NameCase{L"datos:x.csv", false, true}, NameCase{L"datos:.csv", false, true},
+        NameCase{L":x.csv", false, true}, NameCase{L"dir\\datos:x.csv", false, true},
+        NameCase{L"c:datos:x.csv", false, true}, NameCase{L"cd:datos.csv", false, true},
+        NameCase{L"1:datos.csv", false, true}, NameCase{L"\u00F1:datos.csv", false, true},
+        // A drive's colon, and one that only looks like a colon, do not.
+        NameCase{L"c:datos.csv", false, false}, NameCase{L"Z:\\datos.csv", false, false},
+        NameCase{L"datos\uFF1Ax.csv", false, false}, NameCase{L"datos.csv", false, false},
+        // Past a namespace prefix, a drive, UNC or a volume begins a file's name, held to both
+        // rules; anything else there names a device, whatever it is called.
+        NameCase{L"\\\\?\\C:\\datos.csv", false, false},
+        NameCase{L"//?/c:/datos.csv", false, false}, NameCase{L"\\??\\C:\\datos.csv", false, false},
+        NameCase{L"\\\\.\\C:\\datos.csv", false, false},
+        NameCase{L"/\\?/C:\\datos.csv", false, false},
+        NameCase{L"\\\\?\\UNC\\srv\\share\\datos.csv", false, false},
+        NameCase{L"\\\\?\\unc/srv/share/datos.csv", false, false},
+        NameCase{L"\\\\?\\Volume{1b3b1146-4076-11e1-84aa-806e6f6e6963}\\datos.csv", false, false},
+        NameCase{L"\\\\?\\C:\\datos\\nul.csv", true, false},
+        NameCase{L"\\\\?\\UNC\\srv\\share\\con.csv", true, false},
+        NameCase{L"\\\\.\\NUL\\x.csv", true, false}, NameCase{L"\\\\.\\nul.csv", true, false},
+        NameCase{L"\\\\.\\pipe\\x.csv", true, false}, NameCase{L"//./pipe/x.csv", true, false},
+        NameCase{L"\\??\\GLOBALROOT\\Device\\HarddiskVolume1\\datos.csv", true, false},
+        NameCase{L"\\\\?\\C:datos.csv", true, true}, NameCase{L"\\\\?\\C:", true, true},
+        NameCase{L"\\\\?\\UNC", true, false}, NameCase{L"\\\\?\\Volume{x.csv", true, false},
+        NameCase{L"\\\\?\\Volume{x}.csv", true, false}, NameCase{L"\\\\?\\", true, false},
+        NameCase{L"//?/C:/datos.csv", false, false}, NameCase{L"\\??\\c:\\datos.csv", false, false},
+        NameCase{L"\\\\?\\C:\\datos:x.csv", false, true},
+        NameCase{L"\\\\?\\C:\\d\\C:\\datos.csv", false, true},
+        NameCase{L"\\\\?\\UNC\\c:\\datos.csv", false, true},
+        NameCase{L"\\\\?\\UNC\\srv\\share\\datos:x.csv", false, true},
+        NameCase{L"\\\\.\\pipe\\a:b.csv", true, true}));
+
+}  // namespace
+}  // namespace aleatorio
