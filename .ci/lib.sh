@@ -12,15 +12,18 @@ missing_packages() {
 }
 
 # install_missing: installs those of the packages that are not there yet; a name ending in
-# :i386 adds that architecture first. Fails, saying so, when it cannot.
+# :ARCH (i386, arm64) adds that architecture first. Fails, saying so, when it cannot.
 install_missing() {
-    local missing
+    local missing arch
     missing=$(missing_packages "$@")
     [ -z "$missing" ] && return 0
     echo "== installing: $missing"
-    if [[ "$missing" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-        dpkg --add-architecture i386
-    fi
+    for arch in $(tr ' ' '\n' <<<"$missing" | sed -n 's/^[^:]*:\([a-z0-9]*\)$/\1/p' | sort -u); do
+        if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+            echo "== adding the architecture $arch"
+            dpkg --add-architecture "$arch"
+        fi
+    done
     # shellcheck disable=SC2086
     if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing; } \
         >/dev/null; then

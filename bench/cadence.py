@@ -1,6 +1,8 @@
 """Cadence benchmark: how closely aleatorio keeps its one-second beat, beside two peers written
 as the plain loops one would write first (bench/peers/) and a floor probe that does nothing but
-the busy-wait and the two writes (bench/floor_probe.cpp).
+the busy-wait and the two writes (bench/floor_probe.cpp). The programs shipped for other
+machines, the Windows .exe under Wine and the arm64 program under qemu, run in the same way,
+each beside a floor probe built for its platform and run under the same layer.
 
 Each program runs as a child process in a fresh temporary folder, with its answers piped in.
 Its output is read raw, with no wait for line feeds (the trace lines end without one), and
@@ -30,11 +32,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-# The program's texts the runs are read by, each written once: the peers and the probe write
-# the same bytes.
+# The program's texts the runs are read by, each written once: the peers and the probes write
+# the same bytes. The closing message comes after two line ends, the platform's own (Run).
 TRACE_HEAD = b"\nIteracion: "
 TRACE_MIDDLE = b"   Numero: "
-CLOSING = b"\n\n ----  El programa ha finalizado.  ----"
+CLOSING = b" ----  El programa ha finalizado.  ----"
 FIRST_PROMPT = b"\nNombre del fichero para guardar datos:   "
 TRACE = re.compile(re.escape(TRACE_HEAD) + rb"(\d+)" + re.escape(TRACE_MIDDLE) + rb"(\d+)")
 FIRST_TRACE = TRACE_HEAD + b"0" + TRACE_MIDDLE
@@ -48,6 +50,9 @@ GOAL_RSS_MIB = 4.0
 # A second build of the program (--packaged: the Debian package's, with the system's C++
 # library and Debian's flags) against the first.
 GOAL_PACKAGED_DRIFT = 1.25
+# The Windows program under Wine against the Windows floor probe under Wine. The arm64 pair
+# under qemu has no goal: its ratio is the emulator's, not an arm64 machine's.
+GOAL_WINDOWS_DRIFT_TO_FLOOR = 1.25
 
 # How often the memory of a running child is looked at when it writes nothing.
 MEMORY_POLL_MS = 100
@@ -142,10 +147,11 @@ def time_startups(argv, expect, count, gap_s):
 class Run:
     """One child: its pipes, the stamped bytes it wrote, its exit and its resource use."""
 
-    def __init__(self, label, argv, answers, veces, file_name, first=FIRST_PROMPT):
+    def __init__(self, label, argv, answers, veces, file_name, first=FIRST_PROMPT, line_end=b"\n"):
         self.label = label
         self.argv = argv
         self.first = first  # what it writes first, and how its start is timed
+        self.line_end = line_end  # on its console and in its file: CR LF for the Windows build
         self.answers = answers
         self.veces = veces
         self.file_name = file_name
@@ -244,12 +250,13 @@ class Run:
             (int(m.group(1)), int(m.group(2)), self.stamp_at(m.end() - 1))
             for m in TRACE.finditer(self.out)
         ]
-        closing_at = self.out.find(CLOSING)
-        closing_ns = self.stamp_at(closing_at + len(CLOSING) - 1) if closing_at >= 0 else None
+        closing = self.line_end * 2 + CLOSING
+        closing_at = self.out.find(closing)
+        closing_ns = self.stamp_at(closing_at + len(closing) - 1) if closing_at >= 0 else None
         first_at = self.out.find(self.first)
         first_ns = self.stamp_at(first_at + len(self.first) - 1) if first_at >= 0 else None
 
-        expected = "".join(f"{v}\n" for _, v, _ in traces).encode()
+        expected = b"".join(str(v).encode() + self.line_end for _, v, _ in traces)
         try:
             with open(os.path.join(self.folder, self.file_name), "rb") as f:
                 held = f.read()
@@ -340,26 +347,43 @@ def run_together(runs, keep, limit_s):
     return {run.label: run.result() for run in runs}
 
 
+# The floor probes, by the program each is the floor of, and the layer the programs of another
+# machine run under.
+FLOORS = {"aleatorio": "floor", "windows": "windows-floor", "arm64": "arm64-floor"}
+
+
 def make_runs(args):
     veces = args.seconds
     answers = f"datos\n{veces}\n{args.minimum}\n{args.maximum}\n".encode()
+    wine = [args.wine]
+    qemu = args.qemu.split()
+    crlf = b"\r\n"
     return {
         "aleatorio": Run("aleatorio", [args.program], answers, veces, "datos.csv"),
         "packaged": Run("packaged", [args.packaged], answers, veces, "datos.csv"),
-        "floor": Run("floor", [args.probe, str(veces), "{folder}/datos.csv"], b"", veces, "datos.csv", FIRST_TRACE),
+        "floor": Run("floor", [args.probe, str(veces), "datos.csv"], b"", veces, "datos.csv", FIRST_TRACE),
         "shell": Run("shell", [args.shell, os.path.join(HERE, "peers", "aleatorio.sh")], answers, veces, "datos.csv"),
         "python": Run("python", [args.python, os.path.join(HERE, "peers", "aleatorio.py")], answers, veces, "datos.csv"),
+        "windows": Run("windows", wine + [args.windows], answers, veces, "datos.csv", line_end=crlf),
+        "windows-floor": Run(
+            "windows-floor", wine + [args.windows_probe, str(veces), "datos.csv"], b"", veces, "datos.csv", FIRST_TRACE, crlf
+        ),
+        "arm64": Run("arm64", qemu + [args.arm64], answers, veces, "datos.csv"),
+        "arm64-floor": Run(
+            "arm64-floor", qemu + [args.arm64_probe, str(veces), "datos.csv"], b"", veces, "datos.csv", FIRST_TRACE
+        ),
     }
 
 
 # Which programs run at the same time, group after group. By default each runs alone: run
 # together, even the two peers, which sleep nearly all the time, moved each other's drift by
 # up to a quarter here, and the two that spin a core moved each other's more.
+OTHER_MACHINES = [["windows"], ["windows-floor"], ["arm64"], ["arm64-floor"]]
 SCHEDULES = {
-    "apart": [["aleatorio"], ["packaged"], ["floor"], ["shell"], ["python"]],
-    "peers-together": [["aleatorio"], ["packaged"], ["floor"], ["shell", "python"]],
-    "pairs": [["aleatorio", "floor"], ["packaged"], ["shell", "python"]],
-    "all-together": [["aleatorio", "packaged", "floor", "shell", "python"]],
+    "apart": [["aleatorio"], ["packaged"], ["floor"], ["shell"], ["python"]] + OTHER_MACHINES,
+    "peers-together": [["aleatorio"], ["packaged"], ["floor"], ["shell", "python"]] + OTHER_MACHINES,
+    "pairs": [["aleatorio", "floor"], ["packaged"], ["shell", "python"], ["windows", "windows-floor"], ["arm64", "arm64-floor"]],
+    "all-together": [["aleatorio", "packaged", "floor", "shell", "python", "windows", "windows-floor", "arm64", "arm64-floor"]],
 }
 
 NAMES = {
@@ -368,6 +392,10 @@ NAMES = {
     "floor": "floor probe",
     "shell": "bash loop",
     "python": "python3 loop",
+    "windows": ".exe (Wine)",
+    "windows-floor": ".exe floor",
+    "arm64": "arm64 (qemu)",
+    "arm64-floor": "arm64 floor",
 }
 
 
@@ -406,7 +434,7 @@ def table(results, header):
         row = [NAMES[key].ljust(cols[0][1])]
         for _, w, field in cols[1:-1]:
             value = r.get(field[0])
-            if key == "floor" and field[0] == "exec_to_prompt_ms":
+            if key in FLOORS.values() and field[0] == "exec_to_prompt_ms":
                 # The probe asks nothing: its first output is its first trace line.
                 row.append(fmt(value, ".2f").rjust(w - 1) + "*")
                 continue
@@ -427,6 +455,12 @@ def main():
         "--packaged",
         help="another build of the program, such as the one in the Debian package, run beside it",
     )
+    parser.add_argument("--windows", help="the Windows program, run under Wine beside its floor probe")
+    parser.add_argument("--windows-probe", help="the floor probe built for Windows")
+    parser.add_argument("--wine", default="/usr/bin/wine")
+    parser.add_argument("--arm64", help="the arm64 program, run under qemu beside its floor probe")
+    parser.add_argument("--arm64-probe", help="the floor probe built for arm64")
+    parser.add_argument("--qemu", default="qemu-aarch64 -L /usr/aarch64-linux-gnu", help="the command that runs an arm64 program")
     parser.add_argument("--shell", default="/bin/bash")
     parser.add_argument("--python", default="/usr/bin/python3")
     parser.add_argument("--seconds", type=int, default=20, help="answer to the seconds prompt (default 20: 21 samples)")
@@ -435,7 +469,7 @@ def main():
     parser.add_argument(
         "--only",
         default="aleatorio,floor,shell,python",
-        help="comma-separated subset of aleatorio,packaged,floor,shell,python",
+        help="comma-separated subset of " + ",".join(NAMES) + " (the Windows and arm64 pairs are added when given)",
     )
     parser.add_argument(
         "--schedule",
@@ -446,16 +480,25 @@ def main():
     parser.add_argument("--starts", type=int, default=6, help="extra starts timed for exec to first prompt")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder and say where")
     args = parser.parse_args()
+    # Each program starts in a folder of its own: a name relative to here would name nothing.
+    for key in ("program", "probe", "packaged", "windows", "windows_probe", "arm64", "arm64_probe"):
+        if getattr(args, key):
+            setattr(args, key, os.path.abspath(getattr(args, key)))
 
     runs = make_runs(args)
     chosen = [k for k in args.only.split(",") if k]
     if args.packaged and "packaged" not in chosen:
         chosen.insert(1 if "aleatorio" in chosen else 0, "packaged")
-    if "packaged" in chosen and not args.packaged:
-        parser.error("packaged: give the program with --packaged")
+    given = {"packaged": args.packaged, "windows": args.windows, "windows-floor": args.windows_probe,
+             "arm64": args.arm64, "arm64-floor": args.arm64_probe}
+    for k in ("windows", "windows-floor", "arm64", "arm64-floor"):
+        if given[k] and k not in chosen:
+            chosen.append(k)
     for k in chosen:
         if k not in runs:
             parser.error(f"unknown program {k!r}")
+        if k in given and not given[k]:
+            parser.error(f"{k}: give the program with --{k.replace('-floor', '-probe')}")
     limit = args.seconds + 30
     results = {}
     for group in SCHEDULES[args.schedule]:
@@ -470,7 +513,7 @@ def main():
     print("timing starts ...", file=sys.stderr, flush=True)
     for k in chosen:
         run = runs[k]
-        argv = run.argv if k != "floor" else [args.probe, "0", "{folder}/start.csv"]
+        argv = run.argv if k not in FLOORS.values() else run.argv[:-2] + ["0", "start.csv"]
         starts = time_startups(argv, run.first, args.starts, START_GAP_S)
         if "start_ms_this_run" in results[k]:
             starts.append(results[k]["start_ms_this_run"])
@@ -492,14 +535,18 @@ def main():
     )
     lines = table(results, header)
     lines.append(f"  exec->prompt: median of {args.starts + 1} starts, each after {START_GAP_S} s or more idle")
-    if "floor" in results:
+    if any(k in results for k in FLOORS.values()):
         lines.append("  * the probe asks nothing: exec to its first trace line")
-        timed = results["floor"].get("self_timed_us")
+    for k in FLOORS.values():
+        timed = results.get(k, {}).get("self_timed_us")
         if timed:
             lines.append(
-                "  the probe's two writes, timed from inside: median {both_median:.1f} us "
-                "(pipe {pipe_median:.1f} + file {file_median:.1f}), worst {both_worst:.1f} us".format(**timed)
+                f"  {NAMES[k]}'s two writes, timed from inside: "
+                "median {both_median:.1f} us (pipe {pipe_median:.1f} + file {file_median:.1f}), "
+                "worst {both_worst:.1f} us".format(**timed)
             )
+    if any(k in results for k in ("windows", "windows-floor", "arm64", "arm64-floor")):
+        lines.append("  under Wine and qemu, start-up, CPU and memory are the layer's as much as the program's")
 
     ratios = {}
     base = results.get("aleatorio", {}).get("drift_us_per_sample")
@@ -542,6 +589,32 @@ def main():
         for k, g in goals.items():
             lines.append("  " + text[k].format(**g) + ("   met" if g["met"] else "   MISSED"))
 
+    # Each shipped program's drift against the floor probe built for its platform and run in
+    # the same way, under the same layer.
+    beats = {}
+    for k, floor_key in FLOORS.items():
+        d = results.get(k, {}).get("drift_us_per_sample")
+        floor = results.get(floor_key, {}).get("drift_us_per_sample")
+        # A negative drift is a first line that came late, not a beat: no figure to compare.
+        if d is not None and floor and d > 0 and floor > 0:
+            beats[k] = d / floor
+    if "windows" in beats:
+        x = beats["windows"]
+        goals["windows_drift_to_floor"] = {"value": x, "goal": GOAL_WINDOWS_DRIFT_TO_FLOOR, "met": x <= GOAL_WINDOWS_DRIFT_TO_FLOOR}
+    late = [k for k, f in FLOORS.items() if k in results and f in results and k not in beats]
+    if beats or late:
+        lines.append("each program's drift / its platform's floor probe's:")
+    for k in late:
+        lines.append(f"  {NAMES[k]:<14}       -   a first line came late: no figure this run")
+        for k, x in beats.items():
+            if k == "windows":
+                note = f"goal <= {GOAL_WINDOWS_DRIFT_TO_FLOOR}" + ("   met" if goals["windows_drift_to_floor"]["met"] else "   MISSED")
+            elif k == "arm64":
+                note = "qemu's emulation, no goal"
+            else:
+                note = f"goal <= {GOAL_DRIFT_TO_FLOOR}" + ("   met" if goals.get("drift_to_floor", {}).get("met") else "   MISSED")
+            lines.append(f"  {NAMES[k]:<14} {x:7.2f}   {note}")
+
     print("\n".join(lines))
     record = {
         "bench": "cadence",
@@ -551,6 +624,7 @@ def main():
         "schedule": args.schedule,
         "results": results,
         "drift_ratios": ratios,
+        "drift_to_own_floor": beats,
         "goals": goals,
     }
     print(json.dumps(rounded(record), separators=(",", ":")))

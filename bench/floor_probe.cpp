@@ -10,16 +10,19 @@
 //
 // At the end it prints on standard error one JSON object with the time each write took,
 // timed from inside, in nanoseconds: {"pipe_ns":[...],"file_ns":[...]}.
-#include <fcntl.h>
-#include <unistd.h>
-
+//
+// It builds for each platform the program is shipped for, and writes with the system calls
+// the program writes with there (floor_probe_system.h), ending its lines as the program does.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
+
+#include "floor_probe_system.h"
 
 namespace {
 
@@ -71,14 +74,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto veces = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
-    const int file = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0) {
+    const std::optional<floor_probe::Handle> file = floor_probe::create(argv[2]);
+    if (!file) {
         std::perror(argv[2]);
         return 1;
     }
-    char ignored[256];
-    while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
-    }
+    floor_probe::read_to_end();
+    const floor_probe::Handle output = floor_probe::standard_output();
     std::vector<std::int64_t> pipe_ns;
     std::vector<std::int64_t> file_ns;
     pipe_ns.reserve(veces + 1U);
@@ -88,20 +90,21 @@ int main(int argc, char** argv) {
     for (std::uint32_t i = 0;; ++i) {
         const auto numero = static_cast<std::uint32_t>(std::rand() % 100);
         char trace[64];
-        char* end = put(put(put(trace, "\nIteracion: "), i), "   Numero: ");
+        char* end =
+            put(put(put(put(trace, floor_probe::kLineEnd), "Iteracion: "), i), "   Numero: ");
         end = put(end, numero);
         char record[16];
-        char* record_end = put(record, numero);
-        *record_end++ = '\n';
+        char* record_end = put(put(record, numero), floor_probe::kLineEnd);
 
         // The record first, then the line, as aleatorio does.
         const Clock::time_point start = Clock::now();
-        if (::write(file, record, static_cast<std::size_t>(record_end - record)) < 0) {
+        if (!floor_probe::write_once(*file, record,
+                                     static_cast<std::size_t>(record_end - record))) {
             return 1;
         }
         file_ns.push_back(since(start));
         const Clock::time_point middle = Clock::now();
-        if (::write(STDOUT_FILENO, trace, static_cast<std::size_t>(end - trace)) < 0) {
+        if (!floor_probe::write_once(output, trace, static_cast<std::size_t>(end - trace))) {
             return 1;
         }
         pipe_ns.push_back(since(middle));
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
         }
         spin_one_second();
     }
-    ::close(file);
+    floor_probe::close_handle(*file);
     std::fputc('{', stderr);
     print_list("pipe_ns", pipe_ns, false);
     print_list("file_ns", file_ns, true);

@@ -127,9 +127,16 @@ bool holds_whole(const std::string& source, const std::string& message) {
 }
 
 struct Message {
-    const char* name;
+    std::string name;
     std::string text;
 };
+
+// after_its_line_feeds: the message without the line feeds it starts with, for a copy that
+// writes its platform's line end before it, or matches it from the start of a line.
+Message after_its_line_feeds(const Message& message) {
+    return {message.name + ", after its line feeds",
+            message.text.substr(message.text.find_first_not_of('\n'))};
+}
 
 // The texts a file quotes. Documents quote the trace with its first sample's number, 0; code
 // writes it as its two pieces with the numbers between.
@@ -139,9 +146,6 @@ const Message kMinimum{"kMinimumPrompt", std::string(kMinimumPrompt)};
 const Message kMaximum{"kMaximumPrompt", std::string(kMaximumPrompt)};
 const Message kTrace{"kTraceHead, kTraceMiddle",
                      std::string(kTraceHead) + "0" + std::string(kTraceMiddle)};
-// The first trace line as a line-by-line tool matches it, from the start of its line.
-const Message kTraceOnItsLine{"kTraceHead, kTraceMiddle, from the line's start",
-                              std::string(kTraceHead.substr(1)) + "0" + std::string(kTraceMiddle)};
 const Message kHead{"kTraceHead", std::string(kTraceHead)};
 const Message kMiddle{"kTraceMiddle", std::string(kTraceMiddle)};
 const Message kEnd{"kClosing", std::string(kClosing)};
@@ -262,10 +266,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "bench/peers/aleatorio.py",
                  Reading::kSource,
                  {kName, kSeconds, kMinimum, kMaximum, kNone, kRange, kOpen, kHead, kMiddle, kEnd}},
-        Document{"Benchmark", "bench/cadence.py", Reading::kSource, {kName, kHead, kMiddle, kEnd}},
-        Document{"FloorProbe", "bench/floor_probe.cpp", Reading::kSource, {kHead, kMiddle}},
+        Document{"Benchmark",
+                 "bench/cadence.py",
+                 Reading::kSource,
+                 {kName, kHead, kMiddle, after_its_line_feeds(kEnd)}},
+        Document{"FloorProbe",
+                 "bench/floor_probe.cpp",
+                 Reading::kSource,
+                 {after_its_line_feeds(kHead), kMiddle}},
         Document{"WindowsStage", ".ci/windows", Reading::kSource, {kName, kNone}},
-        Document{"PackageStage", ".ci/package", Reading::kSource, {kTraceOnItsLine}}),
+        Document{"PackageStage", ".ci/package", Reading::kSource, {after_its_line_feeds(kTrace)}}),
     [](const testing::TestParamInfo<Document>& document) { return document.param.label; });
 
 // fenced_block: the first block of commands in the Markdown text that holds needle; empty when
