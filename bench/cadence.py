@@ -32,10 +32,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-TRACE = re.compile(rb"\nIteracion: (\d+)   Numero: (\d+)")
+# The program's texts the runs are read by, each written once: the peers and the probes write
+# the same bytes. The closing message comes after two line ends, the platform's own (Run).
+TRACE_HEAD = b"\nIteracion: "
+TRACE_MIDDLE = b"   Numero: "
 CLOSING = b" ----  El programa ha finalizado.  ----"
 FIRST_PROMPT = b"\nNombre del fichero para guardar datos:   "
-FIRST_TRACE = b"\nIteracion: 0   Numero: "
+TRACE = re.compile(re.escape(TRACE_HEAD) + rb"(\d+)" + re.escape(TRACE_MIDDLE) + rb"(\d+)")
+FIRST_TRACE = TRACE_HEAD + b"0" + TRACE_MIDDLE
 
 SECOND_NS = 1_000_000_000
 

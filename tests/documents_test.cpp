@@ -1,10 +1,18 @@
-// The documents that quote the program, held to the program's own texts: a message changed in
-// the program and not in a document, or the other way round, fails here. Each document is read
-// as its reader sees it: a manual page rendered to text, the others as they are written.
+// Every file that quotes the program's console texts, held to the program's own: the documents
+// (README, manual pages, Windows guides) and the copies in code (the end-to-end tests' own, the
+// benchmark's and its peers', CI's). A message changed in the program and not in a copy, or the
+// other way round, fails here, in the quick suite, and not late in a stage or a benchmark run.
+// Each file is read as its reader sees it: a manual page rendered to text, a document as it is
+// written, a program with its escapes read as the characters they stand for.
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,18 +65,89 @@ std::string rendered(const fs::path& page) {
     return child.output();
 }
 
+// source_text: a program's or a script's text with its escapes read as the characters they
+// stand for (\n, \r, \t, \\ and the escaped quotes), as the console gets them; any other escape
+// (a pattern's \d, sed's \() stays as it is.
+std::string source_text(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        switch (text[i + 1]) {
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '\\':
+            case '"':
+            case '\'':
+                out += text[i + 1];
+                break;
+            default:
+                out += text.substr(i, 2);
+                break;
+        }
+        ++i;
+    }
+    return out;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// runs_on: whether c, next to a message in a copy, would make it another message: a blank or a
+// line feed, a letter, a digit, a mark of punctuation. A quote that closes the literal, a
+// carriage return (CR LF) or where a value goes in (%s, {numero}, a pattern's group) does not.
+bool runs_on(char c) {
+    static constexpr std::string_view kPunctuation = ".,:;-!?";
+    const auto byte = static_cast<unsigned char>(c);
+    return is_blank(c) || std::isalnum(byte) != 0 || kPunctuation.find(c) != std::string_view::npos;
+}
+
+// holds_whole: whether the source holds the message byte for byte, with nothing before it that
+// adds a blank or a line feed to it, and nothing after it that runs on: a copy with one space
+// more in its padding differs, as on the console.
+bool holds_whole(const std::string& source, const std::string& message) {
+    for (std::size_t at = source.find(message); at != std::string::npos;
+         at = source.find(message, at + 1)) {
+        const std::size_t after = at + message.size();
+        const bool bounded_before = at == 0 || !is_blank(source[at - 1]);
+        const bool bounded_after = after == source.size() || !runs_on(source[after]);
+        if (bounded_before && bounded_after) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Message {
-    const char* name;
+    std::string name;
     std::string text;
 };
 
-// The texts a document quotes. The trace is quoted with its first sample's number, 0.
+// after_its_line_feeds: the message without the line feeds it starts with, for a copy that
+// writes its platform's line end before it, or matches it from the start of a line.
+Message after_its_line_feeds(const Message& message) {
+    return {message.name + ", after its line feeds",
+            message.text.substr(message.text.find_first_not_of('\n'))};
+}
+
+// The texts a file quotes. Documents quote the trace with its first sample's number, 0; code
+// writes it as its two pieces with the numbers between.
 const Message kName{"kNamePrompt", std::string(kNamePrompt)};
 const Message kSeconds{"kSecondsPrompt", std::string(kSecondsPrompt)};
 const Message kMinimum{"kMinimumPrompt", std::string(kMinimumPrompt)};
 const Message kMaximum{"kMaximumPrompt", std::string(kMaximumPrompt)};
 const Message kTrace{"kTraceHead, kTraceMiddle",
                      std::string(kTraceHead) + "0" + std::string(kTraceMiddle)};
+const Message kHead{"kTraceHead", std::string(kTraceHead)};
+const Message kMiddle{"kTraceMiddle", std::string(kTraceMiddle)};
 const Message kEnd{"kClosing", std::string(kClosing)};
 const Message kRange{"kRangeError", std::string(kRangeError)};
 const Message kOpen{"kOpenError", std::string(kOpenError)};
@@ -79,26 +158,44 @@ const Message kNone{"kNoAnswer", std::string(kNoAnswer)};
 
 const std::vector<Message> kEveryMessage = {kName,  kSeconds, kMinimum, kMaximum, kTrace, kEnd,
                                             kRange, kOpen,    kWrite,   kNumber,  kLong,  kNone};
+const std::vector<Message> kEveryPiece = {kName,   kSeconds, kMinimum, kMaximum, kHead,
+                                          kMiddle, kEnd,     kRange,   kOpen,    kWrite,
+                                          kNumber, kLong,    kNone};
+
+// How a file is read for the texts it quotes.
+enum class Reading {
+    kRendered,   // a manual page, as man shows it; blanks and line ends run together
+    kAsWritten,  // a document, as it is written; blanks and line ends run together
+    kSource,     // code: escapes read, every byte counts, and each text whole
+};
 
 struct Document {
     const char* label;
     const char* path;  // from the top of the sources
-    bool manual;       // a manual page, read rendered
+    Reading reading;
     std::vector<Message> quotes;
 };
 
 void PrintTo(const Document& document, std::ostream* os) { *os << document.label; }
 
-// text_of: the document as its reader reads it.
+// text_of: the file as its reader reads it.
 std::string text_of(const Document& document) {
     const fs::path path = fs::path(ALEATORIO_SOURCE_DIR) / document.path;
-    return document.manual ? rendered(path) : contents(path);
+    switch (document.reading) {
+        case Reading::kRendered:
+            return rendered(path);
+        case Reading::kAsWritten:
+            return contents(path);
+        case Reading::kSource:
+            return source_text(contents(path));
+    }
+    return {};
 }
 
 class DocumentTest : public testing::TestWithParam<Document> {
 protected:
     void SetUp() override {
-        if (GetParam().manual) {
+        if (GetParam().reading == Reading::kRendered) {
             NEEDS(e2e::on_path("groff"), "groff on PATH, to render the manual pages");
         }
         ASSERT_TRUE(fs::exists(fs::path(ALEATORIO_SOURCE_DIR) / GetParam().path));
@@ -106,10 +203,21 @@ protected:
 };
 
 TEST_P(DocumentTest, QuotesTheProgramsMessagesAsTheProgramWritesThem) {
-    const std::string text = spaced(text_of(GetParam()));
-    for (const Message& message : GetParam().quotes) {
+    const Document& document = GetParam();
+    if (document.reading == Reading::kSource) {
+        const std::string text = text_of(document);
+        for (const Message& message : document.quotes) {
+            EXPECT_TRUE(holds_whole(text, message.text))
+                << document.path << " has no copy of " << message.name
+                << " as the program has it, byte for byte: "
+                << testing::PrintToString(message.text);
+        }
+        return;
+    }
+    const std::string text = spaced(text_of(document));
+    for (const Message& message : document.quotes) {
         EXPECT_NE(text.find(spaced(message.text)), std::string::npos)
-            << GetParam().path << " does not quote " << message.name
+            << document.path << " does not quote " << message.name
             << " as the program has it: " << spaced(message.text);
     }
 }
@@ -127,16 +235,128 @@ TEST_P(DocumentTest, WritesOnlyTheNewestRelease) {
     }
 }
 
+// The README shows one run; the manual pages and the Windows guides tell every message; the
+// maintainers' guide quotes none, and writes versions. Each copy in code holds the texts it
+// writes or waits for.
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentTest,
-    // The README shows one run; the manual pages and the guides tell every message.
-    testing::Values(
-        Document{"Readme", "README.md", false, {kName, kSeconds, kMinimum, kMaximum, kTrace, kEnd}},
-        Document{"Manual", "man/aleatorio.1.in", true, kEveryMessage},
-        Document{"SpanishManual", "man/es/aleatorio.1.in", true, kEveryMessage},
-        Document{"WindowsGuide", "packaging/windows/README.txt.in", false, kEveryMessage},
-        Document{"SpanishWindowsGuide", "packaging/windows/LEEME.txt.in", false, kEveryMessage}),
+    testing::Values(Document{"Readme",
+                             "README.md",
+                             Reading::kAsWritten,
+                             {kName, kSeconds, kMinimum, kMaximum, kTrace, kEnd}},
+                    Document{"Guide", "CONTRIBUTING.md", Reading::kAsWritten, {}},
+                    Document{"Manual", "man/aleatorio.1.in", Reading::kRendered, kEveryMessage},
+                    Document{"SpanishManual", "man/es/aleatorio.1.in", Reading::kRendered,
+                             kEveryMessage},
+                    Document{"WindowsGuide", "packaging/windows/README.txt.in", Reading::kAsWritten,
+                             kEveryMessage},
+                    Document{"SpanishWindowsGuide", "packaging/windows/LEEME.txt.in",
+                             Reading::kAsWritten, kEveryMessage}),
     [](const testing::TestParamInfo<Document>& document) { return document.param.label; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, DocumentTest,
+    testing::Values(
+        Document{"EndToEndTests", "tests/e2e.h", Reading::kSource, kEveryPiece},
+        Document{"ShellPeer",
+                 "bench/peers/aleatorio.sh",
+                 Reading::kSource,
+                 {kName, kSeconds, kMinimum, kMaximum, kRange, kOpen, kHead, kMiddle, kEnd}},
+        Document{"PythonPeer",
+                 "bench/peers/aleatorio.py",
+                 Reading::kSource,
+                 {kName, kSeconds, kMinimum, kMaximum, kNone, kRange, kOpen, kHead, kMiddle, kEnd}},
+        Document{"Benchmark",
+                 "bench/cadence.py",
+                 Reading::kSource,
+                 {kName, kHead, kMiddle, after_its_line_feeds(kEnd)}},
+        Document{"FloorProbe",
+                 "bench/floor_probe.cpp",
+                 Reading::kSource,
+                 {after_its_line_feeds(kHead), kMiddle}},
+        Document{"WindowsStage", ".ci/windows", Reading::kSource, {kName, kNone}},
+        Document{"PackageStage", ".ci/package", Reading::kSource, {after_its_line_feeds(kTrace)}}),
+    [](const testing::TestParamInfo<Document>& document) { return document.param.label; });
+
+// fenced_block: the first block of commands in the Markdown text that holds needle; empty when
+// there is none.
+std::string fenced_block(const std::string& markdown, std::string_view needle) {
+    static constexpr std::string_view kFence = "```";
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t open = markdown.find(kFence, at);
+        const std::size_t begin = markdown.find('\n', open);
+        const std::size_t close = markdown.find(std::string("\n") + std::string(kFence), begin);
+        if (open == std::string::npos || begin == std::string::npos || close == std::string::npos) {
+            return {};
+        }
+        std::string block = markdown.substr(begin + 1, close + 1 - (begin + 1));
+        if (block.find(needle) != std::string::npos) {
+            return block;
+        }
+        at = close + 1 + kFence.size();
+    }
+}
+
+// replace_all: text with every from made to.
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The README's removal of an install from the sources, run on an install staged in a folder
+// of its own, as it stands in the README but for sudo and the stage's folder in front of each
+// path: it leaves the folders a fresh Debian 12 already has, and nothing else.
+TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
+    const std::optional<std::string> bash = e2e::on_path("bash");
+    ASSERT_TRUE(bash) << "no bash on PATH";
+    const std::string removal =
+        fenced_block(contents(fs::path(ALEATORIO_SOURCE_DIR) / "README.md"), "install_manifest");
+    ASSERT_FALSE(removal.empty()) << "the README gives no removal that reads the install's list";
+
+    TempDir stage;
+    e2e::Child install({*bash, "-c", R"(DESTDIR="$1" "$2" --install "$3")", "install",
+                        stage.path().string(), ALEATORIO_CMAKE, ALEATORIO_BINARY_DIR},
+                       stage.path().string(), e2e::Console::kPipes);
+    install.close_input();
+    const std::optional<int> installed = install.wait_exit(std::chrono::seconds(60));
+    ASSERT_TRUE(installed && WIFEXITED(*installed) && WEXITSTATUS(*installed) == 0)
+        << install.output() << install.errors();
+    ASSERT_TRUE(fs::exists(stage.path() / "usr/local/bin/aleatorio")) << install.output();
+
+    // The list the install wrote names the files without the stage in front.
+    const fs::path listed = stage.path() / "install_manifest.txt";
+    {
+        std::istringstream manifest(
+            contents(fs::path(ALEATORIO_BINARY_DIR) / "install_manifest.txt"));
+        std::ofstream staged(listed);
+        for (std::string line; std::getline(manifest, line);) {
+            staged << stage.path().string() << line << '\n';
+        }
+    }
+    std::string script = replace_all(removal, "sudo ", "");
+    script = replace_all(script, "build/install_manifest.txt", listed.string());
+    script = replace_all(script, " /usr/local/", " " + stage.path().string() + "/usr/local/");
+    e2e::Child remove({*bash, "-euc", script}, stage.path().string(), e2e::Console::kPipes);
+    remove.close_input();
+    const std::optional<int> removed = remove.wait_exit(std::chrono::seconds(60));
+    ASSERT_TRUE(removed && WIFEXITED(*removed) && WEXITSTATUS(*removed) == 0)
+        << script << remove.output() << remove.errors();
+
+    const std::vector<std::string> kFreshDebian = {"usr", "usr/local", "usr/local/bin",
+                                                   "usr/local/share", "usr/local/share/man"};
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage.path())) {
+        if (entry.path() != listed) {
+            left.push_back(entry.path().lexically_relative(stage.path()).string());
+        }
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, kFreshDebian) << "after the README's removal:\n" << script;
+}
 
 }  // namespace
 }  // namespace aleatorio

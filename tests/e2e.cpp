@@ -76,7 +76,8 @@ bool locale_installed(const std::string& locale) {
 }
 
 std::vector<Trace> traces_in(const std::string& output) {
-    static const std::regex kTrace("\r?\nIteracion: ([0-9]+)   Numero: ([0-9]+)");
+    // The texts hold no character a pattern reads as more than itself.
+    static const std::regex kTrace("\r?" + kTraceHead + "([0-9]+)" + kTraceMiddle + "([0-9]+)");
     std::vector<Trace> found;
     for (std::sregex_iterator it(output.begin(), output.end(), kTrace), end; it != end; ++it) {
         const std::smatch& m = *it;
@@ -102,7 +103,10 @@ std::vector<Trace> traces_on(const std::vector<std::string>& screen) {
 std::string trace_text(const std::vector<Trace>& traces) {
     std::string text;
     for (const Trace& t : traces) {
-        text += kTraceHead + std::to_string(t.iteracion) + "   Numero: " + std::to_string(t.numero);
+        text += kTraceHead;
+        text += std::to_string(t.iteracion);
+        text += kTraceMiddle;
+        text += std::to_string(t.numero);
     }
     return text;
 }

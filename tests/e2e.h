@@ -21,7 +21,8 @@
 
 namespace e2e {
 
-// The console texts, written out here on their own so a typo in the program shows.
+// The console texts, written out here on their own so a typo in the program shows; the
+// documents test holds them to the program's, so a change made in one place only fails there.
 inline const std::string kNamePrompt = "\nNombre del fichero para guardar datos:   ";
 inline const std::string kSecondsPrompt = "\nSegundos que desea ejecutar el programa: ";
 inline const std::string kMinimumPrompt = "\nMinimo valor aleatorio:                  ";
@@ -36,6 +37,7 @@ inline const std::string kTooLong =
     "\nRespuesta no valida: el nombre del fichero es demasiado largo.";
 inline const std::string kNoAnswer = "\nNo se ha recibido respuesta.";
 inline const std::string kTraceHead = "\nIteracion: ";
+inline const std::string kTraceMiddle = "   Numero: ";
 inline const std::string kClosing = "\n\n ----  El programa ha finalizado.  ----";
 
 // The longest word the program takes as a name.

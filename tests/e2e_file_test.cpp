@@ -169,7 +169,7 @@ TEST_F(RunTest, ClosedConsolePipeLetsTheRunRecordToTheEnd) {
     child.send("datos\n3\n1\n9\n");
     child.close_input();
     // A trace line is written whole: its number comes with it.
-    ASSERT_TRUE(child.wait_for(kTraceHead + "0   Numero: ", kPromptTimeout)) << child.output();
+    ASSERT_TRUE(child.wait_for(kTraceHead + "0" + kTraceMiddle, kPromptTimeout)) << child.output();
     const std::vector<Trace> shown = traces_in(child.output());
     child.close_output();
     ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0));

@@ -201,7 +201,7 @@ TEST_F(TypedSessionTest, TakesSeveralAnswersFromOneLine) {
 TEST_F(TypedSessionTest, CtrlCLeavesEveryShownRecord) {
     open_terminal(kSpanish);
     ASSERT_TRUE(answer_all("datos", "9", "1", "6"));
-    ASSERT_TRUE(terminal_->wait_for_screen("Iteracion: 1 ", kPromptTimeout))
+    ASSERT_TRUE(terminal_->wait_for_screen(kTraceHead.substr(1) + "1 ", kPromptTimeout))
         << joined(terminal_->screen());
     // Typed during a pause, once the second record is in the file.
     ASSERT_TRUE(wait_for_records(dir_.path() / "datos.csv", 2, [] { return false; }));
