@@ -211,11 +211,15 @@ TEST_F(TypedSessionTest, CtrlCLeavesEveryShownRecord) {
     if (!windows_program()) {
         EXPECT_EQ(exit->signal, SIGINT);
     }
-    // A Linux terminal echoes the key as ^C after the last line.
+    // A Linux terminal echoes the key as ^C after the last line; Wine, whose process ends
+    // while its server still talks to it, may write an error of its own there.
     std::vector<std::string> screen = terminal_->screen();
     for (std::string& line : screen) {
         if (line.size() >= 2 && line.compare(line.size() - 2, 2, "^C") == 0) {
             line.resize(line.size() - 2);
+        }
+        if (const std::size_t wine = line.find("wine client error:"); wine != std::string::npos) {
+            line.resize(wine);
         }
     }
     const std::vector<Trace> traces = traces_on(screen);
