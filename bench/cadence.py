@@ -606,14 +606,14 @@ def main():
         lines.append("each program's drift / its platform's floor probe's:")
     for k in late:
         lines.append(f"  {NAMES[k]:<14}       -   a first line came late: no figure this run")
-        for k, x in beats.items():
-            if k == "windows":
-                note = f"goal <= {GOAL_WINDOWS_DRIFT_TO_FLOOR}" + ("   met" if goals["windows_drift_to_floor"]["met"] else "   MISSED")
-            elif k == "arm64":
-                note = "qemu's emulation, no goal"
-            else:
-                note = f"goal <= {GOAL_DRIFT_TO_FLOOR}" + ("   met" if goals.get("drift_to_floor", {}).get("met") else "   MISSED")
-            lines.append(f"  {NAMES[k]:<14} {x:7.2f}   {note}")
+    for k, x in beats.items():
+        if k == "windows":
+            note = f"goal <= {GOAL_WINDOWS_DRIFT_TO_FLOOR}" + ("   met" if goals["windows_drift_to_floor"]["met"] else "   MISSED")
+        elif k == "arm64":
+            note = "qemu's emulation, no goal"
+        else:
+            note = f"goal <= {GOAL_DRIFT_TO_FLOOR}" + ("   met" if goals.get("drift_to_floor", {}).get("met") else "   MISSED")
+        lines.append(f"  {NAMES[k]:<14} {x:7.2f}   {note}")
 
     print("\n".join(lines))
     record = {
