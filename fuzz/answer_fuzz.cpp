@@ -75,6 +75,11 @@ Expected model_number(const std::string& bytes, std::size_t start) {
             return e;
         }
     }
+    // The digits end the answer, at white space (left in the input) or the end of the input.
+    if (i < bytes.size() && !model_space(byte_at(bytes, i))) {
+        e.answer = Answer::kInvalid;
+        return e;
+    }
     e.answer = Answer::kRead;
     e.value = static_cast<std::uint32_t>(v);
     e.end = i;

@@ -141,8 +141,13 @@ Answer read_number(std::istream& in, std::uint32_t& value) {
         }
         digits[count++] = Traits::to_char_type(c);
     }
+    // The digits must end the answer: "1O" typed for 10, or "7.5", is a typo, not the number
+    // its first digits make. The white space that ends it is left for the next read.
     if (is_eof(c)) {
         in.setstate(std::ios::eofbit);
+    } else if (!is_space(c)) {
+        in.setstate(std::ios::failbit);
+        return Answer::kInvalid;
     }
     std::uint32_t parsed = 0;
     if (count > 0 && std::from_chars(digits, digits + count, parsed).ec != std::errc{}) {

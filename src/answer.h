@@ -29,8 +29,9 @@ Answer read_word(std::istream& in, std::string& word);
 // the word. Anywhere else U+FEFF is a character like any other.
 Answer read_first_word(std::istream& in, std::string& word);
 
-// read_number: skips white space, takes an optional '+', then decimal digits up to the first
-// non-digit, which stays in the input. The value must fit in 32 bits.
+// read_number: skips white space, takes an optional '+', then decimal digits up to white space,
+// which stays in the input, or the end of the input; any other character after the digits
+// makes the answer no number. The value must fit in 32 bits.
 Answer read_number(std::istream& in, std::uint32_t& value);
 
 }  // namespace aleatorio

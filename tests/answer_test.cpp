@@ -4,6 +4,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ std::string rest_of(std::istream& in) {
 }
 
 struct NumberCase {
-    const char* input;
+    std::string input;
     Answer answer;
     std::uint32_t value;  // what is stored when the answer is read
     const char* rest;     // what a read that succeeds leaves in the input
@@ -32,11 +33,22 @@ const NumberCase kNumberCases[] = {
     {"4294967295", Answer::kRead, 4294967295U, ""},
     {"000000000000000000000000000004294967295", Answer::kRead, 4294967295U, ""},
     {" \t\n\v\f\r42", Answer::kRead, 42, ""},
-    {"12ab", Answer::kRead, 12, "ab"},
     {"5 6", Answer::kRead, 5, " 6"},
     {"3\n", Answer::kRead, 3, "\n"},
-    {"0x10", Answer::kRead, 0, "x10"},
-    {"1.5", Answer::kRead, 1, ".5"},
+    {"3\r\n", Answer::kRead, 3, "\r\n"},
+    {"3\t\v\f", Answer::kRead, 3, "\t\v\f"},
+    // The digits must end the answer: whatever else follows them at once is a typo.
+    {"12ab", Answer::kInvalid, kUntouched, nullptr},
+    {"0x10", Answer::kInvalid, kUntouched, nullptr},
+    {"1.5", Answer::kInvalid, kUntouched, nullptr},
+    {"1O", Answer::kInvalid, kUntouched, nullptr},  // a letter O typed for a zero
+    {"2x\n", Answer::kInvalid, kUntouched, nullptr},
+    {"5-", Answer::kInvalid, kUntouched, nullptr},
+    {"10,5", Answer::kInvalid, kUntouched, nullptr},
+    {std::string("5\0", 2), Answer::kInvalid, kUntouched, nullptr},
+    {"5\xc2\xa0", Answer::kInvalid, kUntouched, nullptr},  // a no-break space is no blank here
+    {"4294967295x", Answer::kInvalid, kUntouched, nullptr},
+    {"1\xef\xbc\x90", Answer::kInvalid, kUntouched, nullptr},  // a full-width digit zero
     {"-1", Answer::kInvalid, kUntouched, nullptr},
     {"-0", Answer::kInvalid, kUntouched, nullptr},
     {"4294967296", Answer::kInvalid, kUntouched, nullptr},
@@ -84,18 +96,29 @@ TEST(ReadNumberTest, EndOfInputAfterDigitsLeavesNothingForTheNextRead) {
     EXPECT_EQ(second, kUntouched);
 }
 
-TEST(ReadNumberTest, AnswersOnSeparateLinesFollowEachOther) {
-    std::istringstream in("2\n5\n7\n");
-    std::uint32_t veces = 0;
-    std::uint32_t minimo = 0;
-    std::uint32_t maximo = 0;
-    ASSERT_EQ(read_number(in, veces), Answer::kRead);
-    ASSERT_EQ(read_number(in, minimo), Answer::kRead);
-    ASSERT_EQ(read_number(in, maximo), Answer::kRead);
-    EXPECT_EQ(veces, 2U);
-    EXPECT_EQ(minimo, 5U);
-    EXPECT_EQ(maximo, 7U);
-    EXPECT_EQ(rest_of(in), "\n");
+// Three answers from one input, however they are set apart: the white space after each is
+// left for the next read, which skips it.
+TEST(ReadNumberTest, AnswersFollowEachOtherOnLinesOrOnOneLine) {
+    const std::pair<std::string, std::string> inputs[] = {
+        {"2\n5\n7\n", "\n"},
+        {"2\r\n5\r\n7\r\n", "\r\n"},
+        {"2 5\t7", ""},
+        {" 2  +5 007 \n", " \n"},
+    };
+    for (const auto& [input, rest] : inputs) {
+        SCOPED_TRACE(testing::PrintToString(input));
+        std::istringstream in(input);
+        std::uint32_t veces = 0;
+        std::uint32_t minimo = 0;
+        std::uint32_t maximo = 0;
+        ASSERT_EQ(read_number(in, veces), Answer::kRead);
+        ASSERT_EQ(read_number(in, minimo), Answer::kRead);
+        ASSERT_EQ(read_number(in, maximo), Answer::kRead);
+        EXPECT_EQ(veces, 2U);
+        EXPECT_EQ(minimo, 5U);
+        EXPECT_EQ(maximo, 7U);
+        EXPECT_EQ(rest_of(in), rest);
+    }
 }
 
 struct WordCase {

@@ -1,6 +1,8 @@
 #include "console_text.h"
 
+#include <cstdint>
 #include <deque>
+#include <istream>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "answer.h"
 
 namespace aleatorio {
 namespace {
@@ -101,6 +105,23 @@ TEST(ConsoleInputEndTest, CtrlZStopsTheReads) {
     EXPECT_EQ(console.all(), "");
     EXPECT_EQ(console.all(), "");
     EXPECT_EQ(console.reads_made(), 1);
+}
+
+// A number ends where Ctrl-Z ends the input: typed right before it, it is whole, on the line it
+// ends or after answers on earlier lines; a typo before it is still refused.
+TEST(ConsoleInputEndTest, CtrlZEndsTheLastNumber) {
+    CannedConsole whole({typed(u"datos 2\r\n"), typed(u"7\x1A\r\n")});
+    std::istream in(&whole.input());
+    std::string word;
+    std::uint32_t value = 0;
+    ASSERT_EQ(read_first_word(in, word), Answer::kRead);
+    ASSERT_EQ(read_number(in, value), Answer::kRead);
+    ASSERT_EQ(read_number(in, value), Answer::kRead);
+    EXPECT_EQ(value, 7U);
+
+    CannedConsole typo({typed(u"1O\x1A\r\n")});
+    std::istream typo_in(&typo.input());
+    EXPECT_EQ(read_number(typo_in, value), Answer::kInvalid);
 }
 
 // A read that Ctrl-C cut short is not the end of the input: after a wait, in which the

@@ -82,6 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
                               0, 1, 6}),
     [](const testing::TestParamInfo<SampleRun>& run) { return run.param.label; });
 
+// A script may give every answer on one line, set apart by any blanks, and end it as Windows
+// does: each number still ends at the white space after it.
+TEST_F(RunTest, TakesTheAnswersFromOneLineEndedByCrLf) {
+    Child child = start();
+    const auto status = run_piped(child, "datos 1  5\t7\r\n");
+    ASSERT_TRUE(exited_with(status, 0)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 2U) << child.output();
+    for (const Trace& trace : traces) {
+        EXPECT_GE(trace.numero, 5U);
+        EXPECT_LE(trace.numero, 7U);
+    }
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + trace_text(traces) + kClosing));
+    EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
+}
+
 // The raw bytes on a terminal; the screen, for a Windows build too, is in the typed sessions.
 TEST_F(RunTest, TerminalSessionShowsTheTranscript) {
     if (windows_program()) {
@@ -160,7 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                 kNamePrompt + kSecondsPrompt + kInvalid},
         Refusal{"MinusZeroMinimum", "datos\n2\n-0\n7\n",
                 kNamePrompt + kSecondsPrompt + kMinimumPrompt + kInvalid},
-        Refusal{"MaximumAbove32Bits", "datos\n2\n5\n4294967296\n", kPrompts + kInvalid}),
+        Refusal{"MaximumAbove32Bits", "datos\n2\n5\n4294967296\n", kPrompts + kInvalid},
+        // A typo after the digits is refused at its own prompt, not at the next one, and in
+        // the last answer too, which no later read would look at.
+        Refusal{"LetterAfterTheSeconds", "datos\n2x\n5\n7\n",
+                kNamePrompt + kSecondsPrompt + kInvalid},
+        Refusal{"LetterOForAZeroInTheMaximum", "datos\n2\n0\n1O\n", kPrompts + kInvalid},
+        Refusal{"DecimalMaximumEndingTheInput", "datos\r\n2\r\n5\r\n7.5", kPrompts + kInvalid}),
     [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.label; });
 
 TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
@@ -209,6 +231,7 @@ const Typed kTyped[] = {
     {"Minus", "-", kInvalid},
     {"PlusSeven", "+7", kMinimumPrompt + kNoAnswer},
     {"Letter", "x", kInvalid},
+    {"DigitThenLetter", "2x", kInvalid},
 };
 
 const Ending kEndings[] = {{"LineEnd", "\n"}, {"EndOfInput", ""}};

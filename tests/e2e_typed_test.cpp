@@ -184,6 +184,41 @@ TEST_F(TypedSessionTest, NameInAMissingFolderIsRefusedAsTyped) {
     EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
+struct TypedTypo {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> steps;  // each prompt and what is typed
+};
+
+void PrintTo(const TypedTypo& typo, std::ostream* os) { *os << typo.label; }
+
+class TypedTypoTest : public TypedSessionTest, public testing::WithParamInterface<TypedTypo> {};
+
+// A typo after a number's digits is refused on the screen right under the answer it spoils,
+// no later prompt shown, and no file made.
+TEST_P(TypedTypoTest, IsRefusedAtItsOwnPrompt) {
+    open_terminal(kSpanish);
+    std::string shown;
+    for (const auto& [prompt, text] : GetParam().steps) {
+        ASSERT_TRUE(answer(prompt, text));
+        shown += prompt + text + "\n";
+    }
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 1) << joined(terminal_->screen());
+    EXPECT_EQ(joined(terminal_->screen()), joined(screen_lines(shown + kInvalid)));
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TypedTypoTest,
+    testing::Values(TypedTypo{"LetterAfterTheSeconds",
+                              {{kNamePrompt, "datos"}, {kSecondsPrompt, "2x"}}},
+                    TypedTypo{"LetterOForAZeroInTheMaximum",
+                              {{kNamePrompt, "datos"},
+                               {kSecondsPrompt, "2"},
+                               {kMinimumPrompt, "0"},
+                               {kMaximumPrompt, "1O"}}}),
+    [](const testing::TestParamInfo<TypedTypo>& typo) { return typo.param.label; });
+
 // A line typed with every answer on it gives them in turn.
 TEST_F(TypedSessionTest, TakesSeveralAnswersFromOneLine) {
     open_terminal(kSpanish);
