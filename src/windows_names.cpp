@@ -29,6 +29,87 @@ bool has_namespace_prefix(std::wstring_view name) {
            ((is_separator(name[1]) && (name[2] == L'?' || name[2] == L'.')) ||
             (name[1] == L'?' && name[2] == L'?'));
 }
+constexpr std::size_t kPrefixLength = 4;
+
+// is_plain_unc: whether name is a UNC name with no namespace prefix (\\srv\share\datos).
+bool is_plain_unc(std::wstring_view name) {
+    return name.size() >= 2 && is_separator(name[0]) && is_separator(name[1]) &&
+           !has_namespace_prefix(name);
+}
+constexpr std::size_t kPlainUncLength = 2;
+
+// starts_with_unc: whether what follows a namespace prefix begins with UNC and a separator.
+constexpr std::wstring_view kUnc = L"UNC";
+bool starts_with_unc(std::wstring_view name) {
+    return name.size() > kUnc.size() && equal_ignoring_case(name.substr(0, kUnc.size()), kUnc) &&
+           is_separator(name[kUnc.size()]);
+}
+
+// part_end: where the first part of path ends: at its first separator, or at its end.
+std::size_t part_end(std::wstring_view path) {
+    return std::min(path.find_first_of(L"\\/"), path.size());
+}
+
+// without_trailing_dots: a part as the system keeps it, its trailing dots and spaces gone.
+std::wstring_view without_trailing_dots(std::wstring_view part) {
+    return part.substr(0, part.find_last_not_of(L". ") + 1);
+}
+
+// tidied_part: what the system tidies before it opens name (folding its "." and ".." parts and
+// its separators in a row) with no drive for a top: all that follows a namespace prefix but
+// \\?\ and \??\ written exactly so (which reach the system untouched), and what follows the
+// two separators of a UNC name. Nothing for any other name.
+std::optional<std::wstring_view> tidied_part(std::wstring_view name) {
+    if (is_plain_unc(name)) {
+        return name.substr(kPlainUncLength);
+    }
+    const std::wstring_view prefix = name.substr(0, kPrefixLength);
+    if (!has_namespace_prefix(name) || prefix == L"\\\\?\\" || prefix == L"\\??\\") {
+        return std::nullopt;
+    }
+    return name.substr(kPrefixLength);
+}
+
+// has_blank_part: whether a part of path is empty or made of dots and spaces only. "." and ".."
+// climb, two separators fold into one, and the system drops a part's trailing dots and spaces
+// as it tidies, so "..." or ". " may become either.
+bool has_blank_part(std::wstring_view path) {
+    for (;;) {
+        const std::size_t end = part_end(path);
+        if (without_trailing_dots(path.substr(0, end)).empty()) {
+            return true;
+        }
+        if (end == path.size()) {
+            return false;
+        }
+        path.remove_prefix(end + 1);
+    }
+}
+
+// unc_server: the server and what follows it in a UNC name, plain (\\srv\share) or past a
+// namespace prefix (\\?\UNC\srv\share); nothing for any other name.
+std::optional<std::wstring_view> unc_server(std::wstring_view name) {
+    if (is_plain_unc(name)) {
+        return name.substr(kPlainUncLength);
+    }
+    if (has_namespace_prefix(name) && starts_with_unc(name.substr(kPrefixLength))) {
+        return name.substr(kPrefixLength + kUnc.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// is_pipe_share: whether the UNC path (server, share, folders) names a server's pipes or
+// mailslots rather than its files, or lacks a server or a share to tell.
+bool is_pipe_share(std::wstring_view path) {
+    const std::size_t server_end = part_end(path);
+    if (without_trailing_dots(path.substr(0, server_end)).empty() || server_end == path.size()) {
+        return true;
+    }
+    path.remove_prefix(server_end + 1);
+    const std::wstring_view share = without_trailing_dots(path.substr(0, part_end(path)));
+    return share.empty() || equal_ignoring_case(share, L"pipe") ||
+           equal_ignoring_case(share, L"mailslot");
+}
 
 // without_namespace: the name a file would have without its namespace prefix: from the drive
 // on ("C:\datos"), or from the separator before the server ("\srv\datos" for UNC\srv\datos)
@@ -38,13 +119,11 @@ std::optional<std::wstring_view> without_namespace(std::wstring_view name) {
     if (!has_namespace_prefix(name)) {
         return name;
     }
-    name.remove_prefix(4);
+    name.remove_prefix(kPrefixLength);
     if (name.size() >= 3 && is_letter(name[0]) && name[1] == L':' && is_separator(name[2])) {
         return name;
     }
-    constexpr std::wstring_view kUnc = L"UNC";
-    if (name.size() > kUnc.size() && equal_ignoring_case(name.substr(0, kUnc.size()), kUnc) &&
-        is_separator(name[kUnc.size()])) {
+    if (starts_with_unc(name)) {
         return name.substr(kUnc.size());
     }
     constexpr std::wstring_view kVolume = L"Volume{";
@@ -61,6 +140,15 @@ std::optional<std::wstring_view> without_namespace(std::wstring_view name) {
 }  // namespace
 
 bool is_device_name(std::wstring_view name) {
+    // Refused rather than tidied here: no copy of the system's rules would keep up with them.
+    const std::optional<std::wstring_view> tidied = tidied_part(name);
+    if (tidied && has_blank_part(*tidied)) {
+        return true;
+    }
+    const std::optional<std::wstring_view> unc = unc_server(name);
+    if (unc && is_pipe_share(*unc)) {
+        return true;
+    }
     const std::optional<std::wstring_view> file = without_namespace(name);
     if (!file) {
         return true;

@@ -15,7 +15,12 @@ namespace aleatorio {
 // leaves no file. Past a namespace prefix (\\?\, \??\, \\.\, with either slash), a drive
 // (X:\), UNC\ or a volume (Volume{...}\) begins a file's name, held to the same rule (though the
 // prefix would make a file of a device's name); anything else there is the device namespace
-// ("\\.\NUL\x"), and a device's.
+// ("\\.\NUL\x"), and a device's. Past a prefix the system tidies (every one but \\?\ and
+// \??\ written with backslashes), a part that is empty or only dots and spaces could climb
+// to the prefix itself ("\\.\C:\..\pipe\x" opens the pipe "x"), and makes a device's name
+// too. A UNC name, plain or past a prefix, is a device's when its share is PIPE or MAILSLOT in
+// any case ("\\srv\pipe\x"), or when its server or share is missing, or (plain) when a
+// part of it is empty or only dots and spaces.
 bool is_device_name(std::wstring_view name);
 
 // is_stream_name: whether Windows takes name for a stream of another file: a colon anywhere

@@ -1,6 +1,8 @@
 // End-to-end checks of the names sent on a pipe: the file each build makes of one, or the
 // refusal of a name that would open something else. Which names a Windows system takes for a
 // device is the unit tests' table; here are the rows that show the check is wired in.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
@@ -138,6 +140,60 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Prefix{"LongPath", "\\\\?\\", '\\'}, Prefix{"LongPathInSlashes", "//?/", '/'},
                     Prefix{"ObjectManager", "\\??\\", '\\'}, Prefix{"Device", "\\\\.\\", '\\'}),
     [](const testing::TestParamInfo<Prefix>& prefix) { return prefix.param.label; });
+
+// A name that Windows tidies back into its device namespace, written before the pipe's name.
+struct ClimbingName {
+    const char* label;
+    std::string before_pipe;
+};
+
+void PrintTo(const ClimbingName& name, std::ostream* os) { *os << name.label; }
+
+class ClimbingNameTest : public RunTest, public testing::WithParamInterface<ClimbingName> {};
+
+// A served pipe makes the climb show: with one listening, a name that reached it would write
+// the samples into it and end as a success, leaving no file anywhere. Each test serves a pipe
+// of its own, as the tests run side by side on one Wine prefix.
+TEST_P(ClimbingNameTest, IsRefusedAndThePipeGetsNothing) {
+    if (!windows_program()) {
+        GTEST_SKIP() << "a name is bytes here: no namespace, no pipe";
+    }
+    const ClimbingName& name = GetParam();
+    const fs::path server = fs::path(program().command.back()).parent_path() / "pipe_server.exe";
+    NEEDS(fs::is_regular_file(server), "the pipe server " + server.string() +
+                                           " (built by cmake --build --preset windows-x86-dev)");
+    const std::string pipe =
+        "aleatorio-" + std::to_string(getpid()) + "-" + dir_.path().filename().string();
+    Child served({program().command.front(), server.string(), R"(\\.\pipe\)" + pipe + ".csv"},
+                 dir_.path().string(), Console::kPipes);
+    ASSERT_TRUE(served.wait_for("ready\n", kPromptTimeout)) << served.output();
+
+    const std::string typed = name.before_pipe + pipe;
+    Child child = start();
+    const auto status = run_piped(child, typed + "\n0\n1\n6\n");
+    served.close_input();
+    ASSERT_TRUE(served.wait_exit(kRunTimeout));
+
+    EXPECT_EQ(served.output(), "ready\n");
+    ASSERT_TRUE(exited_with(status, 1)) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + kOpenError + typed + ".csv"));
+    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ClimbingNameTest,
+    testing::Values(ClimbingName{"Drive", "\\\\.\\C:\\..\\pipe\\"},
+                    ClimbingName{"DriveInSlashes", "//./C:/../pipe/"},
+                    ClimbingName{"LongPathInSlashes", "//?/C:/../pipe/"},
+                    ClimbingName{"LongPathMixed", "\\\\?/C:/../pipe/"},
+                    ClimbingName{"TwoFoldersUp", "\\\\.\\C:\\t\\..\\..\\pipe\\"},
+                    ClimbingName{"UnmappedDrive", "\\\\.\\Q:\\..\\pipe\\"},
+                    ClimbingName{"Unc", "\\\\.\\UNC\\..\\pipe\\"},
+                    ClimbingName{"Volume", "\\\\.\\Volume{1}\\..\\pipe\\"},
+                    ClimbingName{"EmptyPart", "\\\\.\\C:\\\\..\\pipe\\"},
+                    // Passed on untouched: its ".." is a folder's name, and the open fails.
+                    ClimbingName{"LongPath", "\\\\?\\C:\\..\\pipe\\"}),
+    [](const testing::TestParamInfo<ClimbingName>& name) { return name.param.label; });
 
 }  // namespace
 }  // namespace e2e

@@ -78,7 +78,59 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{L"\\\\?\\C:\\d\\C:\\datos.csv", false, true},
         NameCase{L"\\\\?\\UNC\\c:\\datos.csv", false, true},
         NameCase{L"\\\\?\\UNC\\srv\\share\\datos:x.csv", false, true},
-        NameCase{L"\\\\.\\pipe\\a:b.csv", true, true}));
+        NameCase{L"\\\\.\\pipe\\a:b.csv", true, true},
+        // Past a prefix the system tidies, a part that could climb to the prefix itself makes
+        // a device's name: "." or "..", an empty part, one of dots and spaces that tidying may
+        // turn into either, whatever begins the name and however the prefix is spelt.
+        NameCase{L"\\\\.\\C:\\..\\pipe\\x.csv", true, false},
+        NameCase{L"//./C:/../pipe/x.csv", true, false},
+        NameCase{L"//?/C:/../pipe/x.csv", true, false},
+        NameCase{L"\\\\?/C:/../pipe/x.csv", true, false},
+        NameCase{L"/\\.\\C:\\..\\pipe\\x.csv", true, false},
+        NameCase{L"/?\?/C:/../pipe/x.csv", true, false},
+        NameCase{L"\\\\.\\C:\\t\\..\\..\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\Q:\\..\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\UNC\\..\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\Volume{1}\\..\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\C:\\..\\NUL\\x.csv", true, false},
+        NameCase{L"\\\\.\\C:\\\\..\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\C:\\datos\\\\x.csv", true, false},
+        NameCase{L"\\\\.\\\\C:\\datos.csv", true, true},
+        NameCase{L"\\\\.\\C:\\.\\datos.csv", true, false},
+        NameCase{L"\\\\.\\C:\\...\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\C:\\.. \\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\C:\\..\\datos:x.csv", true, true},
+        // Dots inside a part are a name's; \\?\ and \??\ as written reach the system untouched,
+        // their ".." a name that opens nothing; and without a prefix the top is the drive.
+        NameCase{L"\\\\.\\C:\\..datos\\x.csv", false, false},
+        NameCase{L"\\\\.\\C:\\datos.\\.x.csv", false, false},
+        NameCase{L"\\\\?\\C:\\..\\pipe\\x.csv", false, false},
+        NameCase{L"\\??\\C:\\..\\pipe\\x.csv", false, false},
+        NameCase{L"\\\\?\\C:\\datos\\\\x.csv", false, false},
+        NameCase{L"..\\pipe\\x.csv", false, false},
+        NameCase{L"C:\\..\\..\\pipe\\x.csv", false, false}, NameCase{L"./datos.csv", false, false},
+        NameCase{L"a\\\\b.csv", false, false},
+        // A UNC name whose share is a server's pipes or mailslots, in any case and with the
+        // trailing dots and spaces the system drops, or whose server or share is missing or
+        // hidden behind dots, plain or past a prefix.
+        NameCase{L"\\\\srv\\pipe\\x.csv", true, false}, NameCase{L"//srv/PIPE/x.csv", true, false},
+        NameCase{L"\\\\?\\UNC\\srv\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\.\\UNC\\srv\\mailslot\\x.csv", true, false},
+        NameCase{L"\\\\srv\\MailSlot\\x.csv", true, false},
+        NameCase{L"\\\\srv\\pipe.\\x.csv", true, false},
+        NameCase{L"\\\\srv\\pipe \\x.csv", true, false},
+        NameCase{L"\\\\srv\\\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\\\srv\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\srv\\share\\..\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\?\\UNC\\srv\\\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\?\\UNC\\..\\pipe\\x.csv", true, false},
+        NameCase{L"\\\\srv.csv", true, false},
+        // A share, or a server, of another name is a file's, a pipe of that name inside it too.
+        NameCase{L"\\\\srv\\share\\datos.csv", false, false},
+        NameCase{L"\\\\srv\\pipes\\x.csv", false, false},
+        NameCase{L"\\\\srv\\share\\pipe\\x.csv", false, false},
+        NameCase{L"\\\\pipe\\share\\x.csv", false, false},
+        NameCase{L"\\\\?\\UNC\\srv\\share\\pipe.csv", false, false}));
 
 }  // namespace
 }  // namespace aleatorio
