@@ -1,9 +1,11 @@
 // The generator's seed, seen from outside: the time in seconds when the run starts drawing.
 // Runs in different seconds draw different series; runs that start drawing in the same second
 // draw the same one.
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,9 +35,21 @@ std::vector<std::uint32_t> finish(Child& child) {
     child.close_input();
     const auto status = child.wait_exit(kRunTimeout);
     EXPECT_TRUE(exited_with(status, 0)) << child.output();
-    const std::vector<std::uint32_t> drawn = numbers(child);
+    std::vector<std::uint32_t> drawn = numbers(child);
     EXPECT_EQ(drawn.size(), kSamples) << child.output();
     return drawn;
+}
+
+// next_second: waits for the test's clock to turn to the next second, and returns it: what is
+// done at once after it has most of that second to be done in.
+std::time_t next_second() {
+    const std::time_t now = std::time(nullptr);
+    std::time_t next = now;
+    while (next == now) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        next = std::time(nullptr);
+    }
+    return next;
 }
 
 // A run lasts its pauses, so each run here starts drawing seconds after the one before it.
@@ -49,10 +63,10 @@ TEST_F(RunTest, RunsOneAfterAnotherDrawDifferentSeries) {
     EXPECT_NE(before, after) << "two runs seconds apart drew the same series";
 }
 
-// Both runs wait at their last question, get their last answer at once, and are seen to draw
-// before the test's own clock leaves the second it read just before answering: both seeded
-// within that second. When the bracket crosses a second the pair proves nothing, and another
-// pair is run.
+// Both runs wait at their last question, get their last answer at once just after the test's
+// own clock turns a second, and are seen to draw before it leaves that second: both seeded
+// within it. When the bracket crosses a second the pair proves nothing, and another pair is
+// run.
 TEST_F(RunTest, RunsStartedInTheSameSecondDrawAlike) {
     constexpr int kPairs = 5;
     const std::string maximum_prompt = with_line_ends(kMaximumPrompt);
@@ -65,7 +79,7 @@ TEST_F(RunTest, RunsStartedInTheSameSecondDrawAlike) {
         ASSERT_TRUE(one.wait_for(maximum_prompt, kPromptTimeout)) << one.output();
         ASSERT_TRUE(two.wait_for(maximum_prompt, kPromptTimeout)) << two.output();
 
-        const std::time_t opened = std::time(nullptr);
+        const std::time_t opened = next_second();
         one.send(kLastAnswer);
         two.send(kLastAnswer);
         ASSERT_TRUE(one.wait_for(first_trace, kPromptTimeout)) << one.output();
