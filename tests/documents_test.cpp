@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -295,7 +297,7 @@ std::string opening(const std::string& message, const std::vector<Message>& mess
     static constexpr int kFewestWords = 3;
     int words = 0;
     for (std::size_t end = message.find(' ');; end = message.find(' ', end + 1)) {
-        const std::string first = message.substr(0, end);
+        std::string first = message.substr(0, end);
         ++words;
         const bool shared = std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
             const std::string other = spaced(m.text);
