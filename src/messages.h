@@ -3,6 +3,7 @@
 #ifndef ALEATORIO_MESSAGES_H
 #define ALEATORIO_MESSAGES_H
 
+#include <cstddef>
 #include <string_view>
 
 namespace aleatorio {
@@ -12,6 +13,15 @@ inline constexpr std::string_view kNamePrompt = "\nNombre del fichero para guard
 inline constexpr std::string_view kSecondsPrompt = "\nSegundos que desea ejecutar el programa: ";
 inline constexpr std::string_view kMinimumPrompt = "\nMinimo valor aleatorio:                  ";
 inline constexpr std::string_view kMaximumPrompt = "\nMaximo valor aleatorio:                  ";
+
+// A space more or less in a prompt moves every answer typed after it: counted, not eyed.
+inline constexpr std::size_t kPromptWidth = 41;
+constexpr bool is_padded(std::string_view prompt) {
+    return prompt.size() == 1 + kPromptWidth && prompt.front() == '\n';
+}
+static_assert(is_padded(kNamePrompt) && is_padded(kSecondsPrompt) && is_padded(kMinimumPrompt) &&
+                  is_padded(kMaximumPrompt),
+              "each prompt is its line feed and 41 characters");
 
 inline constexpr std::string_view kRangeError = "\nHa introducido un minimo mayor que el maximo.";
 inline constexpr std::string_view kOpenError = "\nNo se puede abrir el archivo: ";

@@ -3,7 +3,9 @@
 // benchmark's and its peers', CI's). A message changed in the program and not in a copy, or the
 // other way round, fails here, in the quick suite, and not late in a stage or a benchmark run.
 // Each file is read as its reader sees it: a manual page rendered to text, a document as it is
-// written, a program with its escapes read as the characters they stand for.
+// written, a program with its escapes read as the characters they stand for. A document's
+// example run is held line for line, as a console shows it, and the list of the messages
+// beside it on its own, so that neither copy can pass for the other.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,10 +13,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,32 +161,41 @@ const Message kNumber{"kInvalidNumber", std::string(kInvalidNumber)};
 const Message kLong{"kNameTooLong", std::string(kNameTooLong)};
 const Message kNone{"kNoAnswer", std::string(kNoAnswer)};
 
-const std::vector<Message> kEveryMessage = {kName,  kSeconds, kMinimum, kMaximum, kTrace, kEnd,
-                                            kRange, kOpen,    kWrite,   kNumber,  kLong,  kNone};
+// The manual pages list the trace as a pattern, with the sample's number and the value as N
+// and X.
+const Message kListedTrace{"kTraceHead, kTraceMiddle",
+                           std::string(kTraceHead) + "N" + std::string(kTraceMiddle) + "X"};
+
+// What the Windows guides list besides their example run: the questions and the refusals;
+// the manual pages list the trace and the closing message too.
+const std::vector<Message> kListed = {kName, kSeconds, kMinimum, kMaximum, kRange,
+                                      kOpen, kWrite,   kNumber,  kLong,    kNone};
+const std::vector<Message> kListedInTheManual = {kName,        kSeconds, kMinimum, kMaximum,
+                                                 kListedTrace, kEnd,     kRange,   kOpen,
+                                                 kWrite,       kNumber,  kLong,    kNone};
 const std::vector<Message> kEveryPiece = {kName,   kSeconds, kMinimum, kMaximum, kHead,
                                           kMiddle, kEnd,     kRange,   kOpen,    kWrite,
                                           kNumber, kLong,    kNone};
 
 // How a file is read for the texts it quotes.
 enum class Reading {
-    kRendered,   // a manual page, as man shows it; blanks and line ends run together
-    kAsWritten,  // a document, as it is written; blanks and line ends run together
+    kRendered,   // a manual page, as man shows it
+    kAsWritten,  // a document, as it is written
     kSource,     // code: escapes read, every byte counts, and each text whole
 };
 
-struct Document {
+struct File {
     const char* label;
     const char* path;  // from the top of the sources
     Reading reading;
-    std::vector<Message> quotes;
 };
 
-void PrintTo(const Document& document, std::ostream* os) { *os << document.label; }
+void PrintTo(const File& file, std::ostream* os) { *os << file.label; }
 
 // text_of: the file as its reader reads it.
-std::string text_of(const Document& document) {
-    const fs::path path = fs::path(ALEATORIO_SOURCE_DIR) / document.path;
-    switch (document.reading) {
+std::string text_of(const File& file) {
+    const fs::path path = fs::path(ALEATORIO_SOURCE_DIR) / file.path;
+    switch (file.reading) {
         case Reading::kRendered:
             return rendered(path);
         case Reading::kAsWritten:
@@ -192,91 +206,322 @@ std::string text_of(const Document& document) {
     return {};
 }
 
+// lines_of: the text's lines, each without its line end and the blanks that end it.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The example run the documents show: the answers datos, 2, 5 and 7, drawing 6, 5 and 7, as a
+// console shows what the program writes for them, each answer echoed with its line end. It
+// starts at the first prompt's text: what comes before it is the document's.
+std::vector<std::string> example_run() {
+    const std::pair<std::string_view, std::string_view> dialogue[] = {{kNamePrompt, "datos"},
+                                                                      {kSecondsPrompt, "2"},
+                                                                      {kMinimumPrompt, "5"},
+                                                                      {kMaximumPrompt, "7"}};
+    std::string run;
+    for (const auto& [prompt, answer] : dialogue) {
+        run += std::string(prompt) + std::string(answer) + "\n";
+    }
+    const std::string_view numbers[] = {"6", "5", "7"};
+    for (std::size_t iteracion = 0; iteracion < std::size(numbers); ++iteracion) {
+        run += std::string(kTraceHead) + std::to_string(iteracion) + std::string(kTraceMiddle) +
+               std::string(numbers[iteracion]);
+    }
+    run += kClosing;
+    return lines_of(run.substr(run.find_first_not_of('\n')));
+}
+
+// run_start: the line where a document's example run starts: the first that holds the name's
+// prompt with an answer after it, where a list of the questions holds the prompt alone.
+std::optional<std::size_t> run_start(const std::vector<std::string>& lines) {
+    const std::string prompt = spaced(kNamePrompt) + " ";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t text = lines[i].find_first_not_of(" \t");
+        if (text != std::string::npos && lines[i].compare(text, prompt.size(), prompt) == 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// run_difference: the first line where the document's run, from start on, differs from run,
+// every line of it at the indent of the first; empty when there is none. The closing message
+// has no line end, so its line may go on with what is not the program's, as a shell's prompt.
+std::string run_difference(const std::vector<std::string>& lines, std::size_t start,
+                           const std::vector<std::string>& run) {
+    const std::string indent = lines[start].substr(0, lines[start].find_first_not_of(" \t"));
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const std::string want = run[i].empty() ? std::string() : indent + run[i];
+        if (start + i == lines.size()) {
+            return "the document ends before line " + std::to_string(i + 1) + " of the run, " +
+                   testing::PrintToString(want);
+        }
+        const std::string& got = lines[start + i];
+        const bool goes_on = i + 1 == run.size() && got.size() > want.size() &&
+                             got.compare(0, want.size(), want) == 0 && !runs_on(got[want.size()]);
+        if (got != want && !goes_on) {
+            return "line " + std::to_string(i + 1) + " of the run is " +
+                   testing::PrintToString(got) + " where the program shows " +
+                   testing::PrintToString(want);
+        }
+    }
+    return {};
+}
+
+// outside_the_run: the text without its example run, where its list of the messages is.
+std::string outside_the_run(const std::string& text) {
+    std::vector<std::string> lines = lines_of(text);
+    if (const std::optional<std::size_t> start = run_start(lines)) {
+        const std::size_t count = std::min(example_run().size(), lines.size() - *start);
+        const auto first = lines.begin() + static_cast<std::ptrdiff_t>(*start);
+        lines.erase(first, first + static_cast<std::ptrdiff_t>(count));
+    }
+    std::string rest;
+    for (const std::string& line : lines) {
+        rest += line + "\n";
+    }
+    return rest;
+}
+
+// opening: the first words of the message (spaced), as few as tell it from every other
+// message, and three at the least, so that a word of prose is not taken for a copy: where a
+// document writes them it begins a copy of that message, which must then be whole.
+std::string opening(const std::string& message, const std::vector<Message>& messages) {
+    static constexpr int kFewestWords = 3;
+    int words = 0;
+    for (std::size_t end = message.find(' ');; end = message.find(' ', end + 1)) {
+        std::string first = message.substr(0, end);
+        ++words;
+        const bool shared = std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
+            const std::string other = spaced(m.text);
+            return other != message && other.compare(0, first.size(), first) == 0 &&
+                   (other.size() == first.size() || other[first.size()] == ' ');
+        });
+        if (end == std::string::npos || (words >= kFewestWords && !shared)) {
+            return first;
+        }
+    }
+}
+
+bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// replace_all: text with every from made to.
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+struct Fault {
+    std::string name;  // the message's
+    std::string what;
+};
+
+// quote_faults: what is wrong with the text's copies of the messages, its blanks and line ends
+// run together: a message it has no copy of, and a copy begun as a message begins that does
+// not go on as it does. Messages that begin alike are told apart by their openings.
+std::vector<Fault> quote_faults(const std::string& text, const std::vector<Message>& quotes) {
+    const std::string document = spaced(text);
+    std::vector<Fault> faults;
+    for (const Message& message : quotes) {
+        const std::string whole = spaced(message.text);
+        const std::string first = opening(whole, kListedInTheManual);
+        bool held = false;
+        for (std::size_t at = document.find(first); at != std::string::npos;
+             at = document.find(first, at + 1)) {
+            if (at > 0 && is_word_character(document[at - 1])) {
+                continue;
+            }
+            const std::size_t after = at + whole.size();
+            if (document.compare(at, whole.size(), whole) == 0 &&
+                (after >= document.size() || !is_word_character(document[after]))) {
+                held = true;
+                continue;
+            }
+            faults.push_back({message.name, "a copy that differs: " +
+                                                document.substr(at, whole.size() + first.size())});
+        }
+        if (!held) {
+            faults.push_back({message.name, "no copy of " + whole});
+        }
+    }
+    return faults;
+}
+
+// A file, and the program's texts it quotes.
+struct Document {
+    File file;
+    std::vector<Message> quotes;
+};
+
+void PrintTo(const Document& document, std::ostream* os) { *os << document.file.label; }
+
 class DocumentTest : public testing::TestWithParam<Document> {
 protected:
     void SetUp() override {
-        if (GetParam().reading == Reading::kRendered) {
+        if (GetParam().file.reading == Reading::kRendered) {
             NEEDS(e2e::on_path("groff"), "groff on PATH, to render the manual pages");
         }
-        ASSERT_TRUE(fs::exists(fs::path(ALEATORIO_SOURCE_DIR) / GetParam().path));
+        ASSERT_TRUE(fs::exists(fs::path(ALEATORIO_SOURCE_DIR) / GetParam().file.path));
     }
 };
 
+// A document is checked where it lists the messages: its example run, checked whole on its
+// own, would otherwise pass for a list that has gone stale.
 TEST_P(DocumentTest, QuotesTheProgramsMessagesAsTheProgramWritesThem) {
     const Document& document = GetParam();
-    if (document.reading == Reading::kSource) {
-        const std::string text = text_of(document);
+    const std::string text = text_of(document.file);
+    if (document.file.reading == Reading::kSource) {
         for (const Message& message : document.quotes) {
             EXPECT_TRUE(holds_whole(text, message.text))
-                << document.path << " has no copy of " << message.name
+                << document.file.path << " has no copy of " << message.name
                 << " as the program has it, byte for byte: "
                 << testing::PrintToString(message.text);
         }
         return;
     }
-    const std::string text = spaced(text_of(document));
-    for (const Message& message : document.quotes) {
-        EXPECT_NE(text.find(spaced(message.text)), std::string::npos)
-            << document.path << " does not quote " << message.name
-            << " as the program has it: " << spaced(message.text);
+    for (const Fault& fault : quote_faults(outside_the_run(text), document.quotes)) {
+        ADD_FAILURE() << document.file.path << ", " << fault.name << ": " << fault.what;
     }
 }
 
-// A version the document writes, as the program's name followed by it (aleatorio 1.0.0,
-// aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz), is the newest release: a document is
-// read between releases too, and names the files a person can get, never a snapshot's. The
-// version the program itself says, a snapshot's included, is the end-to-end tests' to check.
-TEST_P(DocumentTest, WritesOnlyTheNewestRelease) {
-    const std::string text = text_of(GetParam());
-    static const std::regex kNamedVersion(R"(aleatorio[ _-]([0-9]+\.[0-9]+\.[0-9]+))");
-    for (std::sregex_iterator it(text.begin(), text.end(), kNamedVersion), end; it != end; ++it) {
-        EXPECT_EQ((*it)[1].str(), ALEATORIO_TEST_RELEASE)
-            << GetParam().path << " writes another version than the newest release: " << it->str();
-    }
-}
-
-// The README shows one run; the manual pages and the Windows guides tell every message; the
-// maintainers' guide quotes none, and writes versions. Each copy in code holds the texts it
-// writes or waits for.
+// The manual pages and the Windows guides list every message they quote; the README quotes
+// the messages only in its example run. Each copy in code holds the texts it writes or waits
+// for.
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentTest,
-    testing::Values(Document{"Readme",
-                             "README.md",
-                             Reading::kAsWritten,
-                             {kName, kSeconds, kMinimum, kMaximum, kTrace, kEnd}},
-                    Document{"Guide", "CONTRIBUTING.md", Reading::kAsWritten, {}},
-                    Document{"Manual", "man/aleatorio.1.in", Reading::kRendered, kEveryMessage},
-                    Document{"SpanishManual", "man/es/aleatorio.1.in", Reading::kRendered,
-                             kEveryMessage},
-                    Document{"WindowsGuide", "packaging/windows/README.txt.in", Reading::kAsWritten,
-                             kEveryMessage},
-                    Document{"SpanishWindowsGuide", "packaging/windows/LEEME.txt.in",
-                             Reading::kAsWritten, kEveryMessage}),
-    [](const testing::TestParamInfo<Document>& document) { return document.param.label; });
+    testing::Values(
+        Document{{"Manual", "man/aleatorio.1.in", Reading::kRendered}, kListedInTheManual},
+        Document{{"SpanishManual", "man/es/aleatorio.1.in", Reading::kRendered},
+                 kListedInTheManual},
+        Document{{"WindowsGuide", "packaging/windows/README.txt.in", Reading::kAsWritten}, kListed},
+        Document{{"SpanishWindowsGuide", "packaging/windows/LEEME.txt.in", Reading::kAsWritten},
+                 kListed}),
+    [](const testing::TestParamInfo<Document>& document) { return document.param.file.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, DocumentTest,
     testing::Values(
-        Document{"EndToEndTests", "tests/e2e.h", Reading::kSource, kEveryPiece},
-        Document{"ShellPeer",
-                 "bench/peers/aleatorio.sh",
-                 Reading::kSource,
+        Document{{"EndToEndTests", "tests/e2e.h", Reading::kSource}, kEveryPiece},
+        Document{{"ShellPeer", "bench/peers/aleatorio.sh", Reading::kSource},
                  {kName, kSeconds, kMinimum, kMaximum, kRange, kOpen, kHead, kMiddle, kEnd}},
-        Document{"PythonPeer",
-                 "bench/peers/aleatorio.py",
-                 Reading::kSource,
+        Document{{"PythonPeer", "bench/peers/aleatorio.py", Reading::kSource},
                  {kName, kSeconds, kMinimum, kMaximum, kNone, kRange, kOpen, kHead, kMiddle, kEnd}},
-        Document{"Benchmark",
-                 "bench/cadence.py",
-                 Reading::kSource,
+        Document{{"Benchmark", "bench/cadence.py", Reading::kSource},
                  {kName, kHead, kMiddle, after_its_line_feeds(kEnd)}},
-        Document{"FloorProbe",
-                 "bench/floor_probe.cpp",
-                 Reading::kSource,
+        Document{{"FloorProbe", "bench/floor_probe.cpp", Reading::kSource},
                  {after_its_line_feeds(kHead), kMiddle}},
-        Document{"WindowsStage", ".ci/windows", Reading::kSource, {kName, kNone}},
-        Document{"PackageStage", ".ci/package", Reading::kSource, {after_its_line_feeds(kTrace)}}),
-    [](const testing::TestParamInfo<Document>& document) { return document.param.label; });
+        Document{{"WindowsStage", ".ci/windows", Reading::kSource}, {kName, kNone}},
+        Document{{"PackageStage", ".ci/package", Reading::kSource},
+                 {after_its_line_feeds(kTrace)}}),
+    [](const testing::TestParamInfo<Document>& document) { return document.param.file.label; });
+
+struct QuoteCase {
+    const char* label;
+    std::string text;
+    std::vector<std::string> faulty;  // the messages found wrong, in the order of the quotes
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.label; }
+
+class QuoteFaultTest : public testing::TestWithParam<QuoteCase> {};
+
+// Messages that begin with the same words are each held to their own copy: one right copy of
+// a refusal does not pass for the other, nor a right copy for a stale one further on.
+TEST_P(QuoteFaultTest, HoldsEveryCopyOfEachMessage) {
+    const std::vector<Message> quotes = {kOpen, kWrite, kNumber, kLong};
+    std::vector<std::string> faulty;
+    for (const Fault& fault : quote_faults(GetParam().text, quotes)) {
+        faulty.push_back(fault.name);
+    }
+    EXPECT_EQ(faulty, GetParam().faulty);
+}
+
+const std::string kRefusals =
+    "No se puede abrir el archivo: x.csv\n"
+    "No se puede escribir en el archivo: x.csv\n"
+    "Respuesta no valida: se esperaba un numero entre 0 y 4294967295.\n"
+    "Respuesta no valida: el nombre del fichero es demasiado largo.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuoteFaultTest,
+    testing::Values(QuoteCase{"EachWhole", kRefusals, {}},
+                    QuoteCase{"QuotedInProseToo",
+                              "stops with \"No se puede abrir el\n   archivo: \" and\n" + kRefusals,
+                              {}},
+                    QuoteCase{"OneOfAPairStale",
+                              replace_all(kRefusals, "escribir en el", "escribir el"),
+                              {"kWriteError", "kWriteError"}},
+                    QuoteCase{
+                        "OneOfAPairMissing",
+                        replace_all(kRefusals, "el nombre del fichero es demasiado largo.", ""),
+                        {"kNameTooLong"}},
+                    QuoteCase{"StaleCopyAfterARightOne",
+                              kRefusals + "Respuesta no valida: se esperaba un numero.\n",
+                              {"kInvalidNumber"}},
+                    QuoteCase{"RunsOnIntoAWord",
+                              replace_all(kRefusals, "largo.", "largo.s"),
+                              {"kNameTooLong", "kNameTooLong"}}),
+    [](const testing::TestParamInfo<QuoteCase>& c) { return c.param.label; });
+
+class ExampleRunTest : public testing::TestWithParam<File> {};
+
+// Each document's example run is the console's, line for line: a prompt's padding, the blank
+// lines the messages' own line feeds make, the closing message's leading space.
+TEST_P(ExampleRunTest, ShowsTheRunAsTheConsoleShowsIt) {
+    if (GetParam().reading == Reading::kRendered) {
+        NEEDS(e2e::on_path("groff"), "groff on PATH, to render the manual pages");
+    }
+    const std::vector<std::string> lines = lines_of(text_of(GetParam()));
+    const std::optional<std::size_t> start = run_start(lines);
+    ASSERT_TRUE(start) << GetParam().path << " shows no run that answers "
+                       << testing::PrintToString(spaced(kNamePrompt));
+    const std::string difference = run_difference(lines, *start, example_run());
+    EXPECT_EQ(difference, "") << GetParam().path << ", from its line " << *start + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ExampleRunTest,
+    testing::Values(File{"Readme", "README.md", Reading::kAsWritten},
+                    File{"Manual", "man/aleatorio.1.in", Reading::kRendered},
+                    File{"SpanishManual", "man/es/aleatorio.1.in", Reading::kRendered},
+                    File{"WindowsGuide", "packaging/windows/README.txt.in", Reading::kAsWritten},
+                    File{"SpanishWindowsGuide", "packaging/windows/LEEME.txt.in",
+                         Reading::kAsWritten}),
+    [](const testing::TestParamInfo<File>& file) { return file.param.label; });
+
+class VersionTest : public testing::TestWithParam<File> {};
+
+// A version the document writes, as the program's name followed by it (aleatorio 1.0.0,
+// aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz), is the newest release: a document is
+// read between releases too, and names the files a person can get, never a snapshot's. The
+// version the program itself says, a snapshot's included, is the end-to-end tests' to check;
+// the manual pages and the Windows guides are given it when they are built.
+TEST_P(VersionTest, WritesOnlyTheNewestRelease) {
+    const std::string text = text_of(GetParam());
+    static const std::regex kNamedVersion(R"(aleatorio[ _-]([0-9]+\.[0-9]+\.[0-9]+))");
+    int named = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), kNamedVersion), end; it != end; ++it) {
+        ++named;
+        EXPECT_EQ((*it)[1].str(), ALEATORIO_TEST_RELEASE)
+            << GetParam().path << " writes another version than the newest release: " << it->str();
+    }
+    EXPECT_GT(named, 0) << GetParam().path << " names no version: the row checks nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, VersionTest,
+                         testing::Values(File{"Readme", "README.md", Reading::kAsWritten},
+                                         File{"Guide", "CONTRIBUTING.md", Reading::kAsWritten}),
+                         [](const testing::TestParamInfo<File>& file) { return file.param.label; });
 
 // fenced_block: the first block of commands in the Markdown text that holds needle; empty when
 // there is none.
@@ -296,15 +541,6 @@ std::string fenced_block(const std::string& markdown, std::string_view needle) {
         }
         at = close + 1 + kFence.size();
     }
-}
-
-// replace_all: text with every from made to.
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 // The README's removal of an install from the sources, run on an install staged in a folder

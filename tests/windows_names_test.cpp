@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{L"COM9.csv", true, false}, NameCase{L"lpt1.csv", true, false},
         NameCase{L"com1.csv", true, false}, NameCase{L"Lpt9.csv", true, false},
         NameCase{L"com\u00B9.csv", true, false}, NameCase{L"LPT\u00B3.csv", true, false},
+        NameCase{L"COM\u00B2.csv", true, false}, NameCase{L"lpt\u00B2.csv", true, false},
         NameCase{L"conin$.csv", true, false}, NameCase{L"CONOUT$.csv", true, false},
         NameCase{L"nul", true, false}, NameCase{L"nul.datos.csv", true, false},
         NameCase{L"nul  .csv", true, false}, NameCase{L"dir\\nul.csv", true, false},
