@@ -11,6 +11,26 @@ missing_packages() {
     done
 }
 
+# needs WAY: the Debian packages WAY needs (a stage, a release, a benchmark), one a line, as
+# packaging/apt-packages lists them.
+needs() {
+    local list
+    list=$(dirname "${BASH_SOURCE[0]}")/../packaging/apt-packages
+    if ! grep -q "^$1: " "$list"; then
+        echo "error: $list has no line '$1: PACKAGE...'" >&2
+        return 1
+    fi
+    sed -n "s/^$1: //p" "$list" | tr ' ' '\n' | sed 's/=.*//'
+}
+
+# install_needs WAY: installs the packages WAY needs that are not there yet.
+install_needs() {
+    local packages
+    packages=$(needs "$1") || return 1
+    # shellcheck disable=SC2086
+    install_missing $packages
+}
+
 # install_missing: installs those of the packages that are not there yet; a name ending in
 # :ARCH (i386, arm64) adds that architecture first. Fails, saying so, when it cannot.
 install_missing() {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -592,6 +593,87 @@ TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, kFreshDebian) << "after the README's removal:\n" << script;
+}
+
+// A list of Debian packages, sorted, so that two lists of the same packages compare equal.
+using Packages = std::vector<std::string>;
+
+// listed_packages: packaging/apt-packages read as its scripts read it: each line "WAY: PACKAGE..."
+// but the comments, a PACKAGE=COMMAND standing for its PACKAGE.
+std::map<std::string, Packages> listed_packages(const std::string& list) {
+    std::map<std::string, Packages> ways;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        if (line.empty() || line[0] == '#' || colon == std::string::npos) {
+            continue;
+        }
+        Packages& packages = ways[line.substr(0, colon)];
+        std::istringstream words(line.substr(colon + 2));
+        for (std::string word; words >> word;) {
+            packages.push_back(word.substr(0, word.find('=')));
+        }
+        std::sort(packages.begin(), packages.end());
+    }
+    return ways;
+}
+
+// installed_packages: the packages of every "apt-get install" command in the Markdown text, as a
+// reader copies it: up to the end of its line (a backslash carries it on to the next) or of its
+// inline code, options left out.
+std::vector<Packages> installed_packages(const std::string& markdown) {
+    static constexpr std::string_view kInstall = "apt-get install";
+    std::vector<Packages> commands;
+    for (std::size_t at = markdown.find(kInstall); at != std::string::npos;
+         at = markdown.find(kInstall, at + kInstall.size())) {
+        std::string command;
+        for (std::size_t i = at + kInstall.size(); i < markdown.size(); ++i) {
+            if (markdown.compare(i, 2, "\\\n") == 0) {
+                ++i;
+                command += ' ';
+            } else if (markdown[i] == '\n' || markdown[i] == '`' || markdown[i] == ')' ||
+                       markdown[i] == ';' || markdown[i] == '&') {
+                break;
+            } else {
+                command += markdown[i];
+            }
+        }
+        Packages packages;
+        std::istringstream words(command);
+        for (std::string word; words >> word;) {
+            if (word[0] != '-') {
+                packages.push_back(word);
+            }
+        }
+        std::sort(packages.begin(), packages.end());
+        commands.push_back(packages);
+    }
+    return commands;
+}
+
+// The packages a document tells its reader to install are those the scripts install for the same
+// way of building, so that a package added to a stage and not to the README fails here. The
+// README gives at least one such command.
+TEST(PackagesTest, DocumentsInstallThePackagesOfAWayTheListHas) {
+    const std::map<std::string, Packages> ways =
+        listed_packages(contents(fs::path(ALEATORIO_SOURCE_DIR) / "packaging/apt-packages"));
+    ASSERT_TRUE(ways.count("test") == 1) << "packaging/apt-packages has no line 'test: ...'";
+    struct Reader {
+        const char* path;
+        bool gives_one;
+    };
+    for (const Reader& reader : {Reader{"README.md", true}, Reader{"CONTRIBUTING.md", false}}) {
+        const std::vector<Packages> commands =
+            installed_packages(contents(fs::path(ALEATORIO_SOURCE_DIR) / reader.path));
+        EXPECT_TRUE(!reader.gives_one || !commands.empty())
+            << reader.path << " gives no apt-get install command";
+        for (const Packages& packages : commands) {
+            const bool listed = std::any_of(
+                ways.begin(), ways.end(), [&](const auto& way) { return way.second == packages; });
+            EXPECT_TRUE(listed) << reader.path << " installs " << testing::PrintToString(packages)
+                                << ", the packages of no line of packaging/apt-packages";
+        }
+    }
 }
 
 }  // namespace
