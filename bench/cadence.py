@@ -449,8 +449,8 @@ def table(results, header):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", default=os.path.join(ROOT, "build", "bench", "aleatorio"))
-    parser.add_argument("--probe", default=os.path.join(ROOT, "build", "bench", "floor_probe"))
+    parser.add_argument("--program", default=os.path.join(ROOT, "build", "release", "aleatorio"))
+    parser.add_argument("--probe", default=os.path.join(ROOT, "build", "release", "floor_probe"))
     parser.add_argument(
         "--packaged",
         help="another build of the program, such as the one in the Debian package, run beside it",
