@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the CI scripts: installs, quietly, the Debian packages a fresh machine lacks, and
-# makes the Wine prefix.
+# makes the Wine prefix (bench/run makes its own with it too).
 
 # missing_packages: the packages among the arguments that are not installed yet.
 missing_packages() {
@@ -52,11 +52,12 @@ install_missing() {
     fi
 }
 
-# wine_prefix: makes the Wine prefix the Windows program is run in, build/wine-e2e/wineprefix,
-# once, and exports it. Made before any run: runs started in parallel on a prefix not made yet
-# fail. Without Mono and Gecko, which a console program does not need.
+# wine_prefix [FOLDER]: makes the Wine prefix the Windows program is run in, FOLDER (by default
+# CI's, build/wine-e2e/wineprefix), once, and exports it. Made before any run: runs started in
+# parallel on a prefix not made yet fail. Without Mono and Gecko, which a console program does
+# not need.
 wine_prefix() {
-    export WINEPREFIX="$PWD/build/wine-e2e/wineprefix" WINEDEBUG=-all
+    export WINEPREFIX=${1:-$PWD/build/wine-e2e/wineprefix} WINEDEBUG=-all
     echo "== Wine prefix: $WINEPREFIX"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"

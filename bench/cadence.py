@@ -356,7 +356,7 @@ def make_runs(args):
     veces = args.seconds
     answers = f"datos\n{veces}\n{args.minimum}\n{args.maximum}\n".encode()
     wine = [args.wine]
-    qemu = args.qemu.split()
+    emulator = [args.emulator]
     crlf = b"\r\n"
     return {
         "aleatorio": Run("aleatorio", [args.program], answers, veces, "datos.csv"),
@@ -368,9 +368,9 @@ def make_runs(args):
         "windows-floor": Run(
             "windows-floor", wine + [args.windows_probe, str(veces), "datos.csv"], b"", veces, "datos.csv", FIRST_TRACE, crlf
         ),
-        "arm64": Run("arm64", qemu + [args.arm64], answers, veces, "datos.csv"),
+        "arm64": Run("arm64", emulator + [args.arm64], answers, veces, "datos.csv"),
         "arm64-floor": Run(
-            "arm64-floor", qemu + [args.arm64_probe, str(veces), "datos.csv"], b"", veces, "datos.csv", FIRST_TRACE
+            "arm64-floor", emulator + [args.arm64_probe, str(veces), "datos.csv"], b"", veces, "datos.csv", FIRST_TRACE
         ),
     }
 
@@ -449,8 +449,8 @@ def table(results, header):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", default=os.path.join(ROOT, "build", "bench", "aleatorio"))
-    parser.add_argument("--probe", default=os.path.join(ROOT, "build", "bench", "floor_probe"))
+    parser.add_argument("--program", default=os.path.join(ROOT, "build", "release", "aleatorio"))
+    parser.add_argument("--probe", default=os.path.join(ROOT, "build", "release", "floor_probe"))
     parser.add_argument(
         "--packaged",
         help="another build of the program, such as the one in the Debian package, run beside it",
@@ -460,7 +460,11 @@ def main():
     parser.add_argument("--wine", default="/usr/bin/wine")
     parser.add_argument("--arm64", help="the arm64 program, run under qemu beside its floor probe")
     parser.add_argument("--arm64-probe", help="the floor probe built for arm64")
-    parser.add_argument("--qemu", default="qemu-aarch64 -L /usr/aarch64-linux-gnu", help="the command that runs an arm64 program")
+    parser.add_argument(
+        "--emulator",
+        default=os.path.join(ROOT, "build", "linux-arm64", "emulator"),
+        help="the script the arm64 build writes, which runs an arm64 program under qemu",
+    )
     parser.add_argument("--shell", default="/bin/bash")
     parser.add_argument("--python", default="/usr/bin/python3")
     parser.add_argument("--seconds", type=int, default=20, help="answer to the seconds prompt (default 20: 21 samples)")
@@ -481,7 +485,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep each run's folder and say where")
     args = parser.parse_args()
     # Each program starts in a folder of its own: a name relative to here would name nothing.
-    for key in ("program", "probe", "packaged", "windows", "windows_probe", "arm64", "arm64_probe"):
+    for key in ("program", "probe", "packaged", "windows", "windows_probe", "arm64", "arm64_probe", "emulator"):
         if getattr(args, key):
             setattr(args, key, os.path.abspath(getattr(args, key)))
 

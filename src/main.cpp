@@ -39,8 +39,7 @@ int reply(std::string_view text) {
 
 int main(int argc, char* argv[]) {
     using namespace aleatorio;
-    // Before anything is written: a reply to --help that cannot be written out fails like
-    // any other write, and does not end the program by a signal.
+    // Before anything is written, the replies to --help and --version included.
     set_up_console();
     switch (request_of(argc, argv)) {
         case Request::kHelp:
