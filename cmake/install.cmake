@@ -23,11 +23,12 @@ endif()
 install(TARGETS aleatorio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
 # aleatorio_gzip: compresses a file of the build tree as man and Debian want their pages and
-# changelogs: best compression, no name or time stamp inside.
+# changelogs: best compression, no name or time stamp inside, and none of the options gzip
+# would read from the caller's GZIP (--rsyncable gives other bytes).
 function(aleatorio_gzip output)
     find_program(ALEATORIO_GZIP gzip REQUIRED)
     add_custom_command(OUTPUT ${output}.gz
-        COMMAND ${ALEATORIO_GZIP} -9 -n -k -f ${output}
+        COMMAND ${CMAKE_COMMAND} -E env --unset=GZIP ${ALEATORIO_GZIP} -9 -n -k -f ${output}
         DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${output}
         COMMENT "Compressing ${output}")
     string(MAKE_C_IDENTIFIER "${output}" target)

@@ -25,11 +25,16 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         "aleatorio maintainers <maintainers@users.noreply.c-seed-71a70d0f.example>"
         CACHE STRING "Maintainer of the packages, as Name <address>")
     # Debian's own copyright and changelog, which the package carries in place of the licence
-    # and the changelog of the sources.
-    aleatorio_debian_changelog(${CMAKE_CURRENT_BINARY_DIR}/debian/changelog "${ALEATORIO_MAINTAINER}")
-    aleatorio_gzip(debian/changelog)
-    install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
-            DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+    # and the changelog of the sources. Only the package build (the package presets) makes
+    # them: a plain build or the tests' has no use for the changelog, which every commit
+    # changes.
+    if(ALEATORIO_DEBIAN_BUILDFLAGS)
+        aleatorio_debian_changelog(${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
+                                   "${ALEATORIO_MAINTAINER}")
+        aleatorio_gzip(debian/changelog)
+        install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
+                DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+    endif()
 
     set(CPACK_GENERATOR DEB)
     # One package of the components an installed command needs.

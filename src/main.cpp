@@ -18,6 +18,7 @@
 #include "sample_file.h"
 #include "sample_loop.h"
 #include "trace.h"
+#include "version.h"
 
 namespace {
 

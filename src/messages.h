@@ -33,10 +33,9 @@ inline constexpr std::string_view kNameTooLong =
     "\nRespuesta no valida: el nombre del fichero es demasiado largo.";
 inline constexpr std::string_view kNoAnswer = "\nNo se ha recibido respuesta.";
 
-// --version and --help: whole lines, as a command's replies to them are. A help line holds at
-// most 79 characters: a console of 80 columns (Wine's, and some of Windows') breaks a line
-// that fills it.
-inline constexpr std::string_view kVersion = "aleatorio " ALEATORIO_VERSION "\n";
+// --help: whole lines, as a command's reply is (--version's, which changes with every commit,
+// is in version.h). A help line holds at most 79 characters: a console of 80 columns (Wine's,
+// and some of Windows') breaks a line that fills it.
 inline constexpr std::string_view kHelp =
     "Uso: aleatorio [--help | --version]\n"
     "\n"
