@@ -80,6 +80,10 @@ TEST_F(RunTest, ASecondRunOnANameInUseIsRefused) {
     EXPECT_EQ(dir_.read("datos.csv"), "2" + line_end());
 }
 
+// Why the cases of a Linux shell's redirect skip the Windows build.
+constexpr const char* kLinuxRedirect =
+    "a Linux shell's redirect is a file Wine does not know as open";
+
 // How a Linux shell can make the console the sample file itself.
 enum class Link {
     kNone,      // the redirect names datos.csv
@@ -104,7 +108,7 @@ class ConsoleIntoTheFileTest : public RunTest,
 // and the prompts and the refusal, the console's text, follow it there.
 TEST_P(ConsoleIntoTheFileTest, IsRefusedBeforeTheFileIsEmptied) {
     if (windows_program()) {
-        GTEST_SKIP() << "a Linux shell's redirect is a file Wine does not know as open";
+        GTEST_SKIP() << kLinuxRedirect;
     }
     const ConsoleIntoTheFile& spelling = GetParam();
     const std::string before = "7\n8\n";
@@ -142,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the run goes on to its end.
 TEST_F(RunTest, ConsoleAndFileOnOneDeviceRunAsUsual) {
     if (windows_program()) {
-        GTEST_SKIP() << "a Linux shell's redirect is a file Wine does not know as open";
+        GTEST_SKIP() << kLinuxRedirect;
     }
     fs::create_symlink("/dev/null", dir_.path() / "datos.csv");
     Child child = start_in_shell("exec \"$@\" >/dev/null");
@@ -154,7 +158,7 @@ TEST_F(RunTest, ConsoleAndFileOnOneDeviceRunAsUsual) {
 // may give the sample file the console's descriptor.
 TEST_F(RunTest, ConsoleClosedBeforeTheRunLetsItRecord) {
     if (windows_program()) {
-        GTEST_SKIP() << "a Linux shell's redirect is a file Wine does not know as open";
+        GTEST_SKIP() << kLinuxRedirect;
     }
     Child child = start_in_shell("exec \"$@\" >&-");
     ASSERT_TRUE(exited_with(run_piped(child, "datos\n1\n4\n4\n"), 0)) << child.errors();
