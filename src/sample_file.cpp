@@ -8,6 +8,11 @@
 
 namespace aleatorio {
 
+bool is_console_file(const FileIdentity& sample, const std::optional<FileIdentity>& console) {
+    return sample.regular && console && console->regular && console->device == sample.device &&
+           console->number == sample.number;
+}
+
 SampleFile::~SampleFile() { static_cast<void>(close()); }
 
 bool SampleFile::open(const std::filesystem::path& path) {

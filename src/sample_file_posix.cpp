@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "sample_file.h"
 #include "sample_file_system.h"
 
 namespace aleatorio {
@@ -14,6 +15,22 @@ namespace {
 
 // What a new file's permissions start from, before the umask: those of a file a stream makes.
 constexpr mode_t kNewFileMode = 0666;
+
+FileIdentity identity_of(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+            S_ISREG(status.st_mode)};
+}
+
+// console_identity: where standard output goes, when the system can tell. A console closed
+// before the run leaves its descriptor free, and the file opened may get it: that file is no
+// console's, and the console's writes go on failing as they did.
+std::optional<FileIdentity> console_identity(int file) {
+    struct stat status {};
+    if (file == STDOUT_FILENO || fstat(STDOUT_FILENO, &status) != 0) {
+        return std::nullopt;
+    }
+    return identity_of(status);
+}
 
 }  // namespace
 
@@ -31,9 +48,11 @@ std::optional<FileHandle> open_alone(const std::filesystem::path& path) {
         return std::nullopt;
     }
     // Only a regular file has content to empty: a device or a pipe the name leads to (a link
-    // to /dev/full, a FIFO) is written as it is, and cannot be cut.
+    // to /dev/full, a FIFO) is written as it is, and cannot be cut. The console's own file is
+    // refused before it is emptied: what was in it stays, and only the refusal joins it.
     struct stat status {};
-    if (fstat(fd, &status) != 0 || (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
+    if (fstat(fd, &status) != 0 || is_console_file(identity_of(status), console_identity(fd)) ||
+        (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return std::nullopt;
     }

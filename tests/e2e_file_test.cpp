@@ -80,6 +80,106 @@ TEST_F(RunTest, ASecondRunOnANameInUseIsRefused) {
     EXPECT_EQ(dir_.read("datos.csv"), "2" + line_end());
 }
 
+// Why the cases of a Linux shell's redirect skip the Windows build.
+constexpr const char* kLinuxRedirect =
+    "a Linux shell's redirect is a file Wine does not know as open";
+
+// How a Linux shell can make the console the sample file itself.
+enum class Link {
+    kNone,      // the redirect names datos.csv
+    kHard,      // consola.txt is a second name of datos.csv
+    kSymbolic,  // datos.csv leads to consola.txt
+};
+
+struct ConsoleIntoTheFile {
+    const char* label;
+    const char* redirection;
+    Link link;
+    bool kept;  // the redirect keeps what the file held
+};
+
+void PrintTo(const ConsoleIntoTheFile& spelling, std::ostream* os) { *os << spelling.label; }
+
+class ConsoleIntoTheFileTest : public RunTest,
+                               public testing::WithParamInterface<ConsoleIntoTheFile> {};
+
+// The console is no sample file: recording into the file the prompts are written into would
+// mix the two. The run is refused before the file is emptied, so what the redirect kept stays,
+// and the prompts and the refusal, the console's text, follow it there.
+TEST_P(ConsoleIntoTheFileTest, IsRefusedBeforeTheFileIsEmptied) {
+    if (windows_program()) {
+        GTEST_SKIP() << kLinuxRedirect;
+    }
+    const ConsoleIntoTheFile& spelling = GetParam();
+    const std::string before = "7\n8\n";
+    switch (spelling.link) {
+        case Link::kNone:
+            dir_.write("datos.csv", before);
+            break;
+        case Link::kHard:
+            dir_.write("datos.csv", before);
+            fs::create_hard_link(dir_.path() / "datos.csv", dir_.path() / "consola.txt");
+            break;
+        case Link::kSymbolic:
+            dir_.write("consola.txt", before);
+            fs::create_symlink("consola.txt", dir_.path() / "datos.csv");
+            break;
+    }
+    Child child = start_in_shell(std::string("exec \"$@\" ") + spelling.redirection);
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n2\n1\n6\n"), 1)) << child.errors();
+    EXPECT_EQ(dir_.read("datos.csv"),
+              (spelling.kept ? before : "") + kPrompts + kOpenError + "datos.csv");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, ConsoleIntoTheFileTest,
+    testing::Values(ConsoleIntoTheFile{"Redirected", ">datos.csv", Link::kNone, false},
+                    ConsoleIntoTheFile{"Appended", ">>datos.csv", Link::kNone, true},
+                    ConsoleIntoTheFile{"ThroughAHardLink", ">consola.txt", Link::kHard, false},
+                    ConsoleIntoTheFile{"AppendedThroughASymbolicLink", ">>consola.txt",
+                                       Link::kSymbolic, true}),
+    [](const testing::TestParamInfo<ConsoleIntoTheFile>& spelling) {
+        return spelling.param.label;
+    });
+
+// A device is no file of the console's: with both the console and the name led to /dev/null,
+// the run goes on to its end.
+TEST_F(RunTest, ConsoleAndFileOnOneDeviceRunAsUsual) {
+    if (windows_program()) {
+        GTEST_SKIP() << kLinuxRedirect;
+    }
+    fs::create_symlink("/dev/null", dir_.path() / "datos.csv");
+    Child child = start_in_shell("exec \"$@\" >/dev/null");
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n1\n1\n6\n"), 0)) << child.errors();
+    EXPECT_TRUE(fs::is_symlink(dir_.path() / "datos.csv"));
+}
+
+// A console closed before the run is no file: the run records to its end, though the system
+// may give the sample file the console's descriptor.
+TEST_F(RunTest, ConsoleClosedBeforeTheRunLetsItRecord) {
+    if (windows_program()) {
+        GTEST_SKIP() << kLinuxRedirect;
+    }
+    Child child = start_in_shell("exec \"$@\" >&-");
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n1\n4\n4\n"), 0)) << child.errors();
+    EXPECT_EQ(dir_.read("datos.csv"), "4\n4\n");
+}
+
+// A redirect made by cmd opens the file sharing reads only, so Windows itself refuses the
+// program's open of it for writing.
+TEST_F(RunTest, CmdRedirectIntoTheFileIsRefused) {
+    if (!windows_program()) {
+        GTEST_SKIP() << "cmd's redirect is a Windows one";
+    }
+    // cmd finds the program on the Windows PATH, which WINEPATH extends: no quoting of its
+    // folder, whatever characters it holds.
+    Child child = start_in_shell(R"sh(folder=$(dirname "$2") && WINEPATH="Z:${folder//\//\\}" )sh"
+                                 R"sh(exec "$1" cmd /c "$(basename "$2") >datos.csv")sh");
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n2\n1\n6\n"), 1))
+        << child.output() << child.errors();
+    EXPECT_EQ(dir_.read("datos.csv"), with_line_ends(kPrompts + kOpenError + "datos.csv"));
+}
+
 // Where a file size limit falls: after so many whole records of the largest number, and so
 // many bytes into the next one.
 struct SizeLimit {
