@@ -10,3 +10,8 @@ else()
                     "carry the time they are made at, and differ from build to build")
     unset(ENV{SOURCE_DATE_EPOCH})
 endif()
+
+# CPack installs into its staging folder in this process: a CMAKE_INSTALL_MODE in the caller's
+# environment (SYMLINK, ABS_SYMLINK) would put links into the build tree in the package in
+# place of the files.
+unset(ENV{CMAKE_INSTALL_MODE})
