@@ -500,6 +500,38 @@ INSTANTIATE_TEST_SUITE_P(
                          Reading::kAsWritten}),
     [](const testing::TestParamInfo<File>& file) { return file.param.label; });
 
+class LinuxManualTest : public testing::TestWithParam<File> {};
+
+// The manual pages are a Linux user's: Windows is named in their WINDOWS section and in the
+// paragraphs that point there, and nowhere else. What differs on Windows has its one home in
+// the zip's guides, which a Windows user reads; a copy left in a page would drift from them.
+TEST_P(LinuxManualTest, NamesWindowsOnlyWhereItPointsToTheGuides) {
+    NEEDS(e2e::on_path("groff"), "groff on PATH, to render the manual pages");
+    static constexpr std::string_view kSection = "WINDOWS";
+    std::string section;
+    bool has_section = false;
+    // Rendered without line breaks inside a paragraph, each paragraph is one line, and each
+    // section's heading the one line that starts at the margin.
+    for (const std::string& line : lines_of(text_of(GetParam()))) {
+        if (!line.empty() && line[0] != ' ') {
+            section = line;
+            has_section = has_section || section == kSection;
+        } else if (section != kSection && line.find("Windows") != std::string::npos &&
+                   line.find(kSection) == std::string::npos) {
+            ADD_FAILURE() << GetParam().path << " tells of Windows under " << section << ": "
+                          << spaced(line);
+        }
+    }
+    EXPECT_TRUE(has_section) << GetParam().path << " has no " << kSection
+                             << " section to point to the guides";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LinuxManualTest,
+                         testing::Values(File{"Manual", "man/aleatorio.1.in", Reading::kRendered},
+                                         File{"SpanishManual", "man/es/aleatorio.1.in",
+                                              Reading::kRendered}),
+                         [](const testing::TestParamInfo<File>& file) { return file.param.label; });
+
 class VersionTest : public testing::TestWithParam<File> {};
 
 // A version the document writes, as the program's name followed by it (aleatorio 1.0.0,
