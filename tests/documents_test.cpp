@@ -627,6 +627,34 @@ TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
     EXPECT_EQ(left, kFreshDebian) << "after the README's removal:\n" << script;
 }
 
+// The maintainers' guide maps src/ and tests/ a row a file, so that a newcomer finds what each
+// holds there and not by reading code: a file added without its row fails here. The unit tests
+// share one row, each named for the piece of src/ it holds.
+TEST(GuideTest, MapsEveryFileOfItsFolders) {
+    const fs::path top(ALEATORIO_SOURCE_DIR);
+    const std::string guide = contents(top / "CONTRIBUTING.md");
+    static constexpr std::string_view kUnitTest = "_test.cpp";
+    for (const std::string folder : {"src", "tests"}) {
+        const std::string heading = "\n## The map of " + folder + "/\n";
+        const std::size_t begin = guide.find(heading);
+        ASSERT_NE(begin, std::string::npos) << "CONTRIBUTING.md has no heading" << heading;
+        const std::string map = guide.substr(begin, guide.find("\n## ", begin + 1) - begin);
+        for (const fs::directory_entry& entry : fs::directory_iterator(top / folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "CMakeLists.txt" || map.find('`' + name + '`') != std::string::npos) {
+                continue;
+            }
+            const std::string piece = name.substr(0, name.size() - kUnitTest.size());
+            const bool unit_test = name.size() > kUnitTest.size() &&
+                                   name.compare(piece.size(), kUnitTest.size(), kUnitTest) == 0 &&
+                                   (fs::exists(top / "src" / (piece + ".h")) ||
+                                    fs::exists(top / "src" / (piece + ".cpp")));
+            EXPECT_TRUE(unit_test && map.find("`*_test.cpp`") != std::string::npos)
+                << "CONTRIBUTING.md's map of " << folder << "/ has no row for " << name;
+        }
+    }
+}
+
 // A list of Debian packages, sorted, so that two lists of the same packages compare equal.
 using Packages = std::vector<std::string>;
 
