@@ -500,6 +500,38 @@ INSTANTIATE_TEST_SUITE_P(
                          Reading::kAsWritten}),
     [](const testing::TestParamInfo<File>& file) { return file.param.label; });
 
+class LinuxManualTest : public testing::TestWithParam<File> {};
+
+// The manual pages are a Linux user's: Windows is named in their WINDOWS section and in the
+// paragraphs that point there, and nowhere else. What differs on Windows has its one home in
+// the zip's guides, which a Windows user reads; a copy left in a page would drift from them.
+TEST_P(LinuxManualTest, NamesWindowsOnlyWhereItPointsToTheGuides) {
+    NEEDS(e2e::on_path("groff"), "groff on PATH, to render the manual pages");
+    static constexpr std::string_view kSection = "WINDOWS";
+    std::string section;
+    bool has_section = false;
+    // Rendered without line breaks inside a paragraph, each paragraph is one line, and each
+    // section's heading the one line that starts at the margin.
+    for (const std::string& line : lines_of(text_of(GetParam()))) {
+        if (!line.empty() && line[0] != ' ') {
+            section = line;
+            has_section = has_section || section == kSection;
+        } else if (section != kSection && line.find("Windows") != std::string::npos &&
+                   line.find(kSection) == std::string::npos) {
+            ADD_FAILURE() << GetParam().path << " tells of Windows under " << section << ": "
+                          << spaced(line);
+        }
+    }
+    EXPECT_TRUE(has_section) << GetParam().path << " has no " << kSection
+                             << " section to point to the guides";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LinuxManualTest,
+                         testing::Values(File{"Manual", "man/aleatorio.1.in", Reading::kRendered},
+                                         File{"SpanishManual", "man/es/aleatorio.1.in",
+                                              Reading::kRendered}),
+                         [](const testing::TestParamInfo<File>& file) { return file.param.label; });
+
 class VersionTest : public testing::TestWithParam<File> {};
 
 // A version the document writes, as the program's name followed by it (aleatorio 1.0.0,
@@ -593,6 +625,34 @@ TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, kFreshDebian) << "after the README's removal:\n" << script;
+}
+
+// The maintainers' guide maps src/ and tests/ a row a file, so that a newcomer finds what each
+// holds there and not by reading code: a file added without its row fails here. The unit tests
+// share one row, each named for the piece of src/ it holds.
+TEST(GuideTest, MapsEveryFileOfItsFolders) {
+    const fs::path top(ALEATORIO_SOURCE_DIR);
+    const std::string guide = contents(top / "CONTRIBUTING.md");
+    static constexpr std::string_view kUnitTest = "_test.cpp";
+    for (const std::string folder : {"src", "tests"}) {
+        const std::string heading = "\n## The map of " + folder + "/\n";
+        const std::size_t begin = guide.find(heading);
+        ASSERT_NE(begin, std::string::npos) << "CONTRIBUTING.md has no heading" << heading;
+        const std::string map = guide.substr(begin, guide.find("\n## ", begin + 1) - begin);
+        for (const fs::directory_entry& entry : fs::directory_iterator(top / folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "CMakeLists.txt" || map.find('`' + name + '`') != std::string::npos) {
+                continue;
+            }
+            const std::string piece = name.substr(0, name.size() - kUnitTest.size());
+            const bool unit_test = name.size() > kUnitTest.size() &&
+                                   name.compare(piece.size(), kUnitTest.size(), kUnitTest) == 0 &&
+                                   (fs::exists(top / "src" / (piece + ".h")) ||
+                                    fs::exists(top / "src" / (piece + ".cpp")));
+            EXPECT_TRUE(unit_test && map.find("`*_test.cpp`") != std::string::npos)
+                << "CONTRIBUTING.md's map of " << folder << "/ has no row for " << name;
+        }
+    }
 }
 
 // A list of Debian packages, sorted, so that two lists of the same packages compare equal.
