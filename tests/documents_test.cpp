@@ -380,6 +380,8 @@ protected:
 // own, would otherwise pass for a list that has gone stale.
 TEST_P(DocumentTest, QuotesTheProgramsMessagesAsTheProgramWritesThem) {
     const Document& document = GetParam();
+    ASSERT_FALSE(document.quotes.empty())
+        << document.file.path << " is held to no message: the row checks nothing";
     const std::string text = text_of(document.file);
     if (document.file.reading == Reading::kSource) {
         for (const Message& message : document.quotes) {
