@@ -327,15 +327,31 @@ struct Fault {
     std::string what;
 };
 
+// copies_of: how many times text holds needle, byte for byte.
+std::size_t copies_of(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 // quote_faults: what is wrong with the text's copies of the messages, its blanks and line ends
 // run together: a message it has no copy of, and a copy begun as a message begins that does
-// not go on as it does. Messages that begin alike are told apart by their openings.
+// not go on as it does. Messages that begin alike are told apart by their openings. Blanks in
+// a row inside a message (the trace's, the closing message's) are the console's layout, and no
+// document wraps them: each copy holds them as the program writes them.
 std::vector<Fault> quote_faults(const std::string& text, const std::vector<Message>& quotes) {
     const std::string document = spaced(text);
     std::vector<Fault> faults;
     for (const Message& message : quotes) {
         const std::string whole = spaced(message.text);
         const std::string first = opening(whole, kListedInTheManual);
+        const std::size_t begin = message.text.find_first_not_of(" \n");
+        const std::string laid_out =
+            message.text.substr(begin, message.text.find_last_not_of(' ') + 1 - begin);
+        std::size_t held_copies = 0;
         bool held = false;
         for (std::size_t at = document.find(first); at != std::string::npos;
              at = document.find(first, at + 1)) {
@@ -346,6 +362,7 @@ std::vector<Fault> quote_faults(const std::string& text, const std::vector<Messa
             if (document.compare(at, whole.size(), whole) == 0 &&
                 (after >= document.size() || !is_word_character(document[after]))) {
                 held = true;
+                ++held_copies;
                 continue;
             }
             faults.push_back({message.name, "a copy that differs: " +
@@ -353,6 +370,10 @@ std::vector<Fault> quote_faults(const std::string& text, const std::vector<Messa
         }
         if (!held) {
             faults.push_back({message.name, "no copy of " + whole});
+        }
+        if (laid_out.find("  ") != std::string::npos && copies_of(text, laid_out) != held_copies) {
+            faults.push_back({message.name,
+                              "a copy with other blanks than " + testing::PrintToString(laid_out)});
         }
     }
     return faults;
@@ -380,6 +401,8 @@ protected:
 // own, would otherwise pass for a list that has gone stale.
 TEST_P(DocumentTest, QuotesTheProgramsMessagesAsTheProgramWritesThem) {
     const Document& document = GetParam();
+    ASSERT_FALSE(document.quotes.empty())
+        << document.file.path << " is held to no message: the row checks nothing";
     const std::string text = text_of(document.file);
     if (document.file.reading == Reading::kSource) {
         for (const Message& message : document.quotes) {
@@ -439,7 +462,7 @@ class QuoteFaultTest : public testing::TestWithParam<QuoteCase> {};
 // Messages that begin with the same words are each held to their own copy: one right copy of
 // a refusal does not pass for the other, nor a right copy for a stale one further on.
 TEST_P(QuoteFaultTest, HoldsEveryCopyOfEachMessage) {
-    const std::vector<Message> quotes = {kOpen, kWrite, kNumber, kLong};
+    const std::vector<Message> quotes = {kOpen, kWrite, kNumber, kLong, kEnd};
     std::vector<std::string> faulty;
     for (const Fault& fault : quote_faults(GetParam().text, quotes)) {
         faulty.push_back(fault.name);
@@ -451,7 +474,8 @@ const std::string kRefusals =
     "No se puede abrir el archivo: x.csv\n"
     "No se puede escribir en el archivo: x.csv\n"
     "Respuesta no valida: se esperaba un numero entre 0 y 4294967295.\n"
-    "Respuesta no valida: el nombre del fichero es demasiado largo.\n";
+    "Respuesta no valida: el nombre del fichero es demasiado largo.\n"
+    "\n ----  El programa ha finalizado.  ----\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, QuoteFaultTest,
@@ -469,6 +493,9 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"StaleCopyAfterARightOne",
                               kRefusals + "Respuesta no valida: se esperaba un numero.\n",
                               {"kInvalidNumber"}},
+                    QuoteCase{"BlanksOfTheLayoutRunTogether",
+                              replace_all(kRefusals, "finalizado.  ----", "finalizado. ----"),
+                              {"kClosing"}},
                     QuoteCase{"RunsOnIntoAWord",
                               replace_all(kRefusals, "largo.", "largo.s"),
                               {"kNameTooLong", "kNameTooLong"}}),
