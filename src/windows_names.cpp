@@ -22,24 +22,26 @@ bool is_letter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <
 // Windows takes either slash for the other, in a prefix too.
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// A namespace prefix (\\?\, \??\, \\.\) and the two separators that begin a UNC name.
+constexpr std::size_t kPrefixLength = 4;
+constexpr std::size_t kPlainUncLength = 2;
+constexpr std::wstring_view kUnc = L"UNC";
+
 // has_namespace_prefix: whether name starts with \\?\, \??\ or \\.\: what follows is a name
 // in the system's own namespace, where a device is named as readily as a file.
 bool has_namespace_prefix(std::wstring_view name) {
-    return name.size() >= 4 && is_separator(name[0]) && is_separator(name[3]) &&
+    return name.size() >= kPrefixLength && is_separator(name[0]) && is_separator(name[3]) &&
            ((is_separator(name[1]) && (name[2] == L'?' || name[2] == L'.')) ||
             (name[1] == L'?' && name[2] == L'?'));
 }
-constexpr std::size_t kPrefixLength = 4;
 
 // is_plain_unc: whether name is a UNC name with no namespace prefix (\\srv\share\datos).
 bool is_plain_unc(std::wstring_view name) {
-    return name.size() >= 2 && is_separator(name[0]) && is_separator(name[1]) &&
+    return name.size() >= kPlainUncLength && is_separator(name[0]) && is_separator(name[1]) &&
            !has_namespace_prefix(name);
 }
-constexpr std::size_t kPlainUncLength = 2;
 
 // starts_with_unc: whether what follows a namespace prefix begins with UNC and a separator.
-constexpr std::wstring_view kUnc = L"UNC";
 bool starts_with_unc(std::wstring_view name) {
     return name.size() > kUnc.size() && equal_ignoring_case(name.substr(0, kUnc.size()), kUnc) &&
            is_separator(name[kUnc.size()]);
