@@ -11,12 +11,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
-    # The zip, the installed files under one top folder, made by packaging/windows/zip.py the
-    # same wherever it is made (CPack's own zip lists the files in the order the file system
-    # gives them and records the owner's user id): the target "zip", which the workflow
-    # package-windows builds, puts it into build/packages beside the Debian packages. The
-    # install is the build's own, whatever the caller's CMAKE_INSTALL_MODE or DESTDIR, and the
-    # members carry the commit's time.
+    # The target "zip", which the workflow package-windows builds: the install, stripped, under
+    # one top folder, by packaging/windows/zip.py, the same wherever it is made (CPack's own zip
+    # lists the files in the order the file system gives them and records the owner's user id),
+    # into build/packages beside the Debian packages. The install is the build's own, whatever
+    # the caller's CMAKE_INSTALL_MODE or DESTDIR, and every time in it is the commit's.
     file(STRINGS packaging/windows/zip.py python_oldest REGEX "^PYTHON_OLDEST = ")
     string(REGEX REPLACE "^PYTHON_OLDEST = \"(.*)\"$" "\\1" python_oldest "${python_oldest}")
     find_package(Python3 ${python_oldest} COMPONENTS Interpreter)
@@ -27,11 +26,9 @@ if(WIN32)
         set(zip_python ${CMAKE_COMMAND} -E echo "The zip needs Python ${python_oldest} or later"
                        "(python3), which configure did not find" COMMAND ${CMAKE_COMMAND} -E false)
     endif()
-    # The strip stamps the program with SOURCE_DATE_EPOCH, or with the time it runs at.
-    set(zip_env --unset=CMAKE_INSTALL_MODE --unset=DESTDIR --unset=SOURCE_DATE_EPOCH)
-    if(ALEATORIO_COMMIT_TIME)
-        list(APPEND zip_env SOURCE_DATE_EPOCH=${ALEATORIO_COMMIT_TIME})
-    endif()
+    # The strip stamps the program with SOURCE_DATE_EPOCH (empty, with the time it runs at).
+    set(zip_env --unset=CMAKE_INSTALL_MODE --unset=DESTDIR
+                SOURCE_DATE_EPOCH=${ALEATORIO_COMMIT_TIME})
     add_custom_target(zip
         COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_stage}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_SOURCE_DIR}/build/packages
