@@ -1,11 +1,16 @@
 // End-to-end checks of the sample file while the run goes: records on disk as they are shown,
 // and what stays in the file when the disk, the console or the run itself fails.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,6 +157,65 @@ TEST_F(RunTest, ConsoleAndFileOnOneDeviceRunAsUsual) {
     Child child = start_in_shell("exec \"$@\" >/dev/null");
     ASSERT_TRUE(exited_with(run_piped(child, "datos\n1\n1\n6\n"), 0)) << child.errors();
     EXPECT_TRUE(fs::is_symlink(dir_.path() / "datos.csv"));
+}
+
+// An exclusive flock held by the test process itself on a device, for as long as it lives.
+// Other suites on the machine may hold it a moment too: it waits for them, for a while.
+class HeldLock {
+public:
+    explicit HeldLock(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {
+        const Clock::time_point deadline = Clock::now() + kPromptTimeout;
+        while (fd_ >= 0 && !held_ && Clock::now() < deadline) {
+            held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+            if (!held_ && errno != EWOULDBLOCK) {
+                break;
+            }
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+    }
+    ~HeldLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// A device is every program's to write, and a lock on it anywhere on the machine would refuse
+// the name: a run takes no lock on it, and a lock held there by another program keeps no run
+// out. /dev/zero takes every write, and no other test locks it.
+TEST_F(RunTest, DeviceLockedByAnotherProgramIsWrittenAsUsual) {
+    const HeldLock lock("/dev/zero");
+    ASSERT_TRUE(lock.held()) << "the test could not lock /dev/zero";
+    fs::create_symlink("/dev/zero", dir_.path() / "datos.csv");
+    Child child = start();
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n1\n1\n6\n"), 0)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    EXPECT_EQ(traces.size(), 2U) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + trace_text(traces) + kClosing));
+}
+
+// Two runs into one device at once, each through a name of its own: both record to the end.
+TEST_F(RunTest, TwoRunsIntoOneDeviceAtOnceBothRecord) {
+    fs::create_symlink("/dev/null", dir_.path() / "uno.csv");
+    fs::create_symlink("/dev/null", dir_.path() / "dos.csv");
+    Child uno = start();
+    uno.send("uno\n3\n1\n6\n");
+    uno.close_input();
+    ASSERT_TRUE(uno.wait_for(kTraceHead + "0 ", kPromptTimeout)) << uno.output();
+
+    Child dos = start();
+    ASSERT_TRUE(exited_with(run_piped(dos, "dos\n0\n1\n6\n"), 0)) << dos.output();
+    EXPECT_EQ(traces_in(dos.output()).size(), 1U) << dos.output();
+    ASSERT_TRUE(exited_with(uno.wait_exit(kRunTimeout), 0)) << uno.output();
+    EXPECT_EQ(traces_in(uno.output()).size(), 4U) << uno.output();
 }
 
 // A console closed before the run is no file: the run records to its end, though the system
