@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +218,51 @@ TEST_F(RunTest, TwoRunsIntoOneDeviceAtOnceBothRecord) {
     ASSERT_TRUE(exited_with(uno.wait_exit(kRunTimeout), 0)) << uno.output();
     EXPECT_EQ(traces_in(uno.output()).size(), 4U) << uno.output();
 }
+
+// The permissions a file has after a run, from before it (none: the run makes it).
+struct FileMode {
+    const char* label;
+    std::optional<fs::perms> before;
+    fs::perms after;
+};
+
+void PrintTo(const FileMode& mode, std::ostream* os) { *os << mode.label; }
+
+class FileModeTest : public RunTest, public testing::WithParamInterface<FileMode> {};
+
+// octal: permissions as ls and chmod write them.
+std::string octal(fs::perms perms) {
+    std::ostringstream text;
+    text << std::oct << static_cast<unsigned>(perms & fs::perms::mask);
+    return text.str();
+}
+
+// A new file is made as a stream makes one, readable and writable by all but for what the umask
+// takes away; a file already there keeps its own permissions.
+TEST_P(FileModeTest, FollowsTheUmaskWhenNew) {
+    if (windows_program()) {
+        GTEST_SKIP() << "Wine makes a Windows program's files with its own server's umask";
+    }
+    const FileMode& mode = GetParam();
+    const fs::path file = dir_.path() / "datos.csv";
+    if (mode.before) {
+        dir_.write("datos.csv", "1\n");
+        fs::permissions(file, *mode.before);
+    }
+    Child child = start_in_shell("umask 002; exec \"$@\"");
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n0\n1\n6\n"), 0)) << child.errors();
+    EXPECT_EQ(octal(fs::status(file).permissions()), octal(mode.after));
+}
+
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileModeTest,
+    testing::Values(FileMode{"New", std::nullopt,
+                             kOwnerOnly | fs::perms::group_read | fs::perms::group_write |
+                                 fs::perms::others_read},
+                    FileMode{"Existing", kOwnerOnly, kOwnerOnly}),
+    [](const testing::TestParamInfo<FileMode>& mode) { return mode.param.label; });
 
 // A console closed before the run is no file: the run records to its end, though the system
 // may give the sample file the console's descriptor.
