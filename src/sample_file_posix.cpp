@@ -48,7 +48,7 @@ bool lock_and_empty(int fd) {
 
 }  // namespace
 
-std::optional<FileHandle> open_alone(const std::filesystem::path& path) {
+std::optional<FileHandle> open_for_run(const std::filesystem::path& path) {
     // No O_TRUNC: a regular file is emptied only once the lock is this run's.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
     if (fd < 0) {
@@ -80,7 +80,7 @@ bool write_all(FileHandle file, const char* data, std::size_t size) {
     return true;
 }
 
-bool cut_to(FileHandle file, std::uint64_t length) {
+bool truncate_to(FileHandle file, std::uint64_t length) {
     return ftruncate(file, static_cast<off_t>(length)) == 0;
 }
 
