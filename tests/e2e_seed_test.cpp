@@ -16,6 +16,8 @@
 namespace e2e {
 namespace {
 
+class SeedTest : public ProgramTest {};
+
 // Three samples over the widest range: two series from different seeds that still came out
 // alike would be a chance of one in 2^45 even with the 15-bit generator of Windows' C library.
 const std::string kFirstAnswers = "\n2\n0\n";
@@ -54,7 +56,7 @@ std::time_t next_second() {
 }
 
 // A run lasts its pauses, so each run here starts drawing seconds after the one before it.
-TEST_F(RunTest, RunsOneAfterAnotherDrawDifferentSeries) {
+TEST_F(SeedTest, RunsOneAfterAnotherDrawDifferentSeries) {
     Child first = start();
     first.send("uno" + kFirstAnswers + kLastAnswer);
     const std::vector<std::uint32_t> before = finish(first);
@@ -74,7 +76,7 @@ struct SecondRun {
 
 void PrintTo(const SecondRun& run, std::ostream* os) { *os << run.label; }
 
-class SameSecondTest : public RunTest, public testing::WithParamInterface<SecondRun> {};
+class SameSecondTest : public ProgramTest, public testing::WithParamInterface<SecondRun> {};
 
 // Both runs wait at their last question, get their last answer at once just after the test's
 // own clock turns a second, and are seen to draw before it leaves that second: both seeded
