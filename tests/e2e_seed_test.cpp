@@ -89,8 +89,8 @@ TEST_P(SameSecondTest, DrawAlike) {
         GTEST_SKIP() << "a Windows program gets no POSIX signals; it draws with the same code";
     }
     constexpr int kPairs = 5;
-    // A stop of 1.5 s past the second can end before the next sample's second turns; 2.5 s
-    // leaves the later samples' seconds no way to be the first one's.
+    // Counted from the end of the answered second: the first run draws its next sample in the
+    // second after that one, the stopped run its own at once when resumed, two seconds later.
     constexpr auto kResumedAfterTheSecond = std::chrono::milliseconds(2500);
     const std::string maximum_prompt = with_line_ends(kMaximumPrompt);
     const std::string first_trace = with_line_ends(kTraceHead + "0" + kTraceMiddle);
