@@ -247,7 +247,7 @@ std::map<std::string, std::optional<std::string>> declared_messages() {
         if ((*it)[1].matched && (*it)[2].str() == "std::string_view") {
             text = std::string();
         }
-        std::size_t at = static_cast<std::size_t>(it->position() + it->length());
+        auto at = static_cast<std::size_t>(it->position() + it->length());
         while (text && at < header.size() && header[at] != ';') {
             if (std::isspace(static_cast<unsigned char>(header[at])) != 0) {
                 ++at;
@@ -275,7 +275,9 @@ std::map<std::string, std::optional<std::string>> declared_messages() {
 TEST(MessagesTest, EachMessageOfTheProgramHasItsPlace) {
     const std::map<std::string, std::optional<std::string>> declared = declared_messages();
     ASSERT_FALSE(declared.empty()) << "src/messages.h declares no message the test can find";
-    for (const auto& [name, text] : declared) {
+    for (const auto& declaration : declared) {
+        const std::string& name = declaration.first;
+        const std::optional<std::string>& text = declaration.second;
         const auto placed = std::find_if(kEveryMessage.begin(), kEveryMessage.end(),
                                          [&](const Placed& p) { return p.message.name == name; });
         if (placed == kEveryMessage.end()) {
