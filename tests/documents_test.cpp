@@ -5,7 +5,8 @@
 // Each file is read as its reader sees it: a manual page rendered to text, a document as it is
 // written, a program with its escapes read as the characters they stand for. A document's
 // example run is held line for line, as a console shows it, and the list of the messages
-// beside it on its own, so that neither copy can pass for the other.
+// beside it on its own, so that neither copy can pass for the other. The messages are read
+// from src/messages.h itself, each placed by its kind, so that one added there is held too.
 #include <sys/wait.h>
 
 #include <algorithm>
