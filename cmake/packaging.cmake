@@ -29,8 +29,23 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # them: a plain build or the tests' has no use for the changelog, which every commit
     # changes.
     if(ALEATORIO_DEBIAN_BUILDFLAGS)
-        aleatorio_debian_changelog(${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
-                                   "${ALEATORIO_MAINTAINER}")
+        set(snapshot "")
+        set(when "")
+        if(ALEATORIO_SNAPSHOT)
+            set(snapshot ${ALEATORIO_VERSION})
+            set(when @${ALEATORIO_COMMIT_TIME})
+            if(ALEATORIO_COMMIT_TIME STREQUAL "")
+                set(when ${ALEATORIO_DATE})
+            endif()
+        endif()
+        set(script ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.pl)
+        execute_process(COMMAND ${ALEATORIO_PERL} ${script} ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                                "${ALEATORIO_MAINTAINER}" "${ALEATORIO_RELEASE_HEADING}"
+                                "${snapshot}" "${when}" "${ALEATORIO_COMMIT}"
+                        OUTPUT_VARIABLE changelog COMMAND_ERROR_IS_FATAL ANY)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+        # Written only when it changes, so that the build compresses it again only then.
+        file(CONFIGURE OUTPUT debian/changelog CONTENT "@changelog@" @ONLY)
         aleatorio_gzip(debian/changelog)
         install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
                 DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
@@ -50,9 +65,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # Needed by CPack only, on Debian, where dpkg is always there.
-    find_program(ALEATORIO_DPKG_DEB dpkg-deb)
-    set(CPACK_ALEATORIO_DPKG_DEB ${ALEATORIO_DPKG_DEB})
+    set(CPACK_ALEATORIO_OPEN_PERMISSIONS ${ALEATORIO_OPEN_PERMISSIONS})
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/installed-size.cmake)
     # The long text: the synopsis line before it is the summary above.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -1,22 +1,17 @@
-# The version a build of these sources names, read from their own content, so that a git
-# checkout and the unpacked source archive of one commit give the same:
-#
-# - CHANGELOG.md's newest release heading "## [X.Y.Z] - YYYY-MM-DD" is the release;
-# - a heading "## [Unreleased]" above it makes the commit a snapshot, named by the release, the
-#   commit's time in UTC and its hash: X.Y.Z+gitYYYYMMDD.HHMMSS.HASH, which dpkg sorts after
-#   X.Y.Z and before the next release. Without it the commit is the release X.Y.Z itself.
-#
-# The commit is read from packaging/commit, which git archive fills in, or else from git.
-# Included, it sets:
+# The version of these sources, read from their own files as CONTRIBUTING.md's "The version"
+# tells: the newest release heading of CHANGELOG.md, and a snapshot's commit from
+# packaging/commit, which git archive fills in, or else from git. Included, it sets:
 #   ALEATORIO_RELEASE        X.Y.Z of the newest release heading
-#   ALEATORIO_RELEASE_DATE   its date, YYYY-MM-DD
-#   ALEATORIO_SNAPSHOT       TRUE when CHANGELOG.md has the [Unreleased] heading
-#   ALEATORIO_VERSION        the version the build writes everywhere
-#   ALEATORIO_DATE           the day of that version: the release's, or the snapshot commit's
+#   ALEATORIO_RELEASE_DATE   that heading's date, YYYY-MM-DD
+#   ALEATORIO_SNAPSHOT       TRUE when CHANGELOG.md has the [Unreleased] heading above it
+#   ALEATORIO_VERSION        the version the build writes everywhere: the release, or the
+#                            snapshot's X.Y.Z+gitYYYYMMDD.HHMMSS.HASH
+#   ALEATORIO_DATE           the day of ALEATORIO_VERSION: the release's date, or the
+#                            snapshot commit's day in UTC
 #   ALEATORIO_COMMIT         the commit's hash, ALEATORIO_COMMIT_TIME its time (seconds since
 #                            1970 UTC); both empty when neither source tells them
-# Run as a script it prints ALEATORIO_VERSION, or the one of them VARIABLE names, for the
-# release scripts:
+#   ALEATORIO_RELEASE_HEADING  the pattern of a release heading, its version and date caught
+# Run as a script it prints ALEATORIO_VERSION, or the one of them VARIABLE names:
 #   cmake -P cmake/version.cmake
 #   cmake -DVARIABLE=ALEATORIO_DATE -P cmake/version.cmake
 
@@ -25,13 +20,15 @@ get_filename_component(aleatorio_sources "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE
 # The hash's first digits, as many whatever the maker's core.abbrev.
 set(ALEATORIO_HASH_DIGITS 7)
 
+set(ALEATORIO_RELEASE_HEADING
+    "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
 file(STRINGS "${aleatorio_sources}/CHANGELOG.md" aleatorio_headings REGEX "^## ")
 set(ALEATORIO_SNAPSHOT FALSE)
 set(ALEATORIO_RELEASE "")
 foreach(heading IN LISTS aleatorio_headings)
     if(heading MATCHES "^## \\[Unreleased\\]$" AND ALEATORIO_RELEASE STREQUAL "")
         set(ALEATORIO_SNAPSHOT TRUE)
-    elseif(heading MATCHES "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+    elseif(heading MATCHES "${ALEATORIO_RELEASE_HEADING}")
         set(ALEATORIO_RELEASE ${CMAKE_MATCH_1})
         set(ALEATORIO_RELEASE_DATE ${CMAKE_MATCH_2})
         break()
