@@ -1,5 +1,5 @@
 #!/usr/bin/perl
-# Writes the Debian package's changelog from CHANGELOG.md to standard output: one entry a
+# Writes the Debian package's changelog from CHANGELOG.md to standard output: an entry a
 # release, newest first, each kind of change ("### Added") a bullet with its items wrapped to
 # Debian's 80 columns. A snapshot's entry, on top, holds the unreleased entries, names its
 # commit and is UNRELEASED, as Debian marks a version no one has released.
@@ -11,66 +11,52 @@
 # its time (@SECONDS or a day) and COMMIT its commit's hash (empty when not known).
 use strict;
 use warnings;
+use POSIX qw(setlocale strftime LC_TIME);
+use Text::Wrap qw(wrap $columns $huge);
 use Time::Local qw(timegm);
 
 @ARGV == 6 or die "usage: changelog.pl CHANGELOG.md MAINTAINER HEADING SNAPSHOT WHEN COMMIT\n";
-my ($source, $maintainer, $heading, $snapshot, $snapshot_when, $commit) = @ARGV;
+my ($source, $maintainer, $heading, $snapshot, $when, $commit) = @ARGV;
+# Lines of at most 78 bytes; a word longer than that stands on a line of its own.
+($columns, $huge) = (79, 'overflow');
+# The day and month names are English, whatever the locale.
+setlocale(LC_TIME, 'C');
 
 # debian_date: a time as Debian's changelog writes it (RFC 5322, in UTC), from @SECONDS or a
-# day, which is its midnight; the names are English whatever the locale.
+# day, which is its midnight.
 sub debian_date {
-    my ($when) = @_;
-    my $seconds = $when =~ /^@(\d+)$/ ? $1
-        : $when =~ /^(\d{4})-(\d\d)-(\d\d)$/ ? timegm(0, 0, 0, $3, $2 - 1, $1)
-        : die "changelog.pl: no time in '$when'\n";
-    my ($s, $m, $h, $day, $month, $year, $weekday) = gmtime($seconds);
-    return sprintf('%s, %02d %s %04d %02d:%02d:%02d +0000',
-        (qw(Sun Mon Tue Wed Thu Fri Sat))[$weekday], $day,
-        (qw(Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec))[$month], $year + 1900, $h, $m, $s);
+    my ($time) = @_;
+    my $seconds = $time =~ /^@(\d+)$/ ? $1
+        : $time =~ /^(\d{4})-(\d\d)-(\d\d)$/ ? timegm(0, 0, 0, $3, $2 - 1, $1)
+        : die "changelog.pl: no time in '$time'\n";
+    return strftime('%a, %d %b %Y %H:%M:%S +0000', gmtime $seconds);
 }
 
-# wrapped: the words of text as lines of at most 78 bytes, the first after first, the others
-# after rest; a word longer than that has a line of its own.
+# wrapped: the words of text as lines, the first after first, the others after rest.
 sub wrapped {
-    my ($text, $first, $rest) = @_;
-    my ($out, $line, $empty) = ('', $first, 1);
-    for my $word (grep { length } split / +/, $text) {
-        if ($empty) {
-            $line .= $word;
-            $empty = 0;
-        } elsif (length("$line $word") > 78) {
-            $out .= "$line\n";
-            $line = "$rest$word";
-        } else {
-            $line .= " $word";
-        }
-    }
-    return "$out$line\n";
+    my ($first, $rest, $text) = @_;
+    return wrap($first, $rest, join(' ', split(' ', $text))) . "\n";
 }
 
 open(my $in, '<:raw', $source) or die "changelog.pl: $source: $!\n";
-my @lines = split /\n/, do { local $/; <$in> }, -1;
+# Markdown's code quotes mean nothing in a plain text file.
+(my $markdown = do { local $/; <$in> }) =~ s/`//g;
+my ($release) = $markdown =~ /$heading/m;
 my ($text, $version, $date, $entry, $item) = ('', '', '', '', '');
 # Each line ends what came before it as needed; a heading of no release at the end ends the last.
-for (@lines, '## [end]') {
-    my $line = $_;
-    # Markdown's code quotes mean nothing in a plain text file.
-    $line =~ s/`//g;
+for my $line ((split /\n/, $markdown, -1), '## [end]') {
     if ($item ne '' && $line !~ /^  /) {
-        $item =~ s/^\s+|\s+$//g;
-        $entry .= wrapped($item, '    - ', '      ');
+        $entry .= wrapped('    - ', '      ', $item);
         $item = '';
     }
     if ($line =~ /^## /) {
         $text .= "$entry\n -- $maintainer  $date\n\n" if $version ne '';
         ($version, $entry) = ('', '');
         if ($line eq '## [Unreleased]' && $snapshot ne '') {
-            $version = $snapshot;
-            $date = debian_date($snapshot_when);
+            ($version, $date) = ($snapshot, debian_date($when));
             $text .= "aleatorio ($version) UNRELEASED; urgency=medium\n\n";
-            my ($release) = grep { defined } map { /$heading/ ? $1 : undef } @lines;
-            $entry = wrapped('A snapshot of ' . ($commit eq '' ? 'a commit not known' : $commit)
-                . ", after $release.", '  * ', '    ');
+            $commit = 'a commit not known' if $commit eq '';
+            $entry = wrapped('  * ', '    ', "A snapshot of $commit, after $release.");
         } elsif ($line =~ /$heading/) {
             ($version, $date) = ($1, debian_date($2));
             $text .= "aleatorio ($version) unstable; urgency=medium\n\n";
