@@ -29,19 +29,11 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # them: a plain build or the tests' has no use for the changelog, which every commit
     # changes.
     if(ALEATORIO_DEBIAN_BUILDFLAGS)
-        set(snapshot "")
-        set(when "")
-        if(ALEATORIO_SNAPSHOT)
-            set(snapshot ${ALEATORIO_VERSION})
-            set(when @${ALEATORIO_COMMIT_TIME})
-            if(ALEATORIO_COMMIT_TIME STREQUAL "")
-                set(when ${ALEATORIO_DATE})
-            endif()
-        endif()
         set(script ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.pl)
         execute_process(COMMAND ${ALEATORIO_PERL} ${script} ${PROJECT_SOURCE_DIR}/CHANGELOG.md
                                 "${ALEATORIO_MAINTAINER}" "${ALEATORIO_RELEASE_HEADING}"
-                                "${snapshot}" "${when}" "${ALEATORIO_COMMIT}"
+                                ${ALEATORIO_SNAPSHOT} ${ALEATORIO_VERSION} "${ALEATORIO_COMMIT}"
+                                "${ALEATORIO_COMMIT_TIME}" ${ALEATORIO_DATE}
                         OUTPUT_VARIABLE changelog COMMAND_ERROR_IS_FATAL ANY)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
         # Written only when it changes, so that the build compresses it again only then.

@@ -4,32 +4,35 @@
 # Debian's 80 columns. A snapshot's entry, on top, holds the unreleased entries, names its
 # commit and is UNRELEASED, as Debian marks a version no one has released.
 #
-#   changelog.pl CHANGELOG.md MAINTAINER HEADING SNAPSHOT WHEN COMMIT
+#   changelog.pl CHANGELOG.md MAINTAINER HEADING SNAPSHOT VERSION COMMIT TIME DAY
 #
-# HEADING is the pattern of a release heading, its version and its day caught in that order
-# (cmake/version.cmake holds it). SNAPSHOT is the snapshot's version, empty for a release; WHEN
-# its time (@SECONDS or a day) and COMMIT its commit's hash (empty when not known).
+# The others are cmake/version.cmake's: HEADING the pattern of a release heading, its version
+# and its day caught in that order; SNAPSHOT TRUE for a snapshot, whose VERSION, COMMIT (its
+# hash) and TIME (seconds since 1970) the entry names, or, with no TIME, its DAY's midnight.
 use strict;
 use warnings;
-use POSIX qw(setlocale strftime LC_TIME);
+# perl-base's modules alone, so that it runs on any Debian.
+use POSIX qw(mktime setlocale strftime tzset LC_TIME);
 use Text::Wrap qw(wrap $columns $huge);
-use Time::Local qw(timegm);
 
-@ARGV == 6 or die "usage: changelog.pl CHANGELOG.md MAINTAINER HEADING SNAPSHOT WHEN COMMIT\n";
-my ($source, $maintainer, $heading, $snapshot, $when, $commit) = @ARGV;
+@ARGV == 8
+    or die "usage: changelog.pl CHANGELOG.md MAINTAINER HEADING SNAPSHOT VERSION COMMIT TIME DAY\n";
+my ($source, $maintainer, $heading, $snapshot, $snapshot_version, $commit, $time, $day) = @ARGV;
 # Lines of at most 78 bytes; a word longer than that stands on a line of its own.
 ($columns, $huge) = (79, 'overflow');
-# The day and month names are English, whatever the locale.
+# The day and month names are English, and the times UTC, whatever the machine's settings.
 setlocale(LC_TIME, 'C');
+$ENV{TZ} = 'UTC';
+tzset();
 
-# debian_date: a time as Debian's changelog writes it (RFC 5322, in UTC), from @SECONDS or a
-# day, which is its midnight.
-sub debian_date {
-    my ($time) = @_;
-    my $seconds = $time =~ /^@(\d+)$/ ? $1
-        : $time =~ /^(\d{4})-(\d\d)-(\d\d)$/ ? timegm(0, 0, 0, $3, $2 - 1, $1)
-        : die "changelog.pl: no time in '$time'\n";
-    return strftime('%a, %d %b %Y %H:%M:%S +0000', gmtime $seconds);
+# debian_date: a time (seconds since 1970) as Debian's changelog writes it: RFC 5322, in UTC.
+sub debian_date { return strftime('%a, %d %b %Y %H:%M:%S +0000', gmtime $_[0]); }
+
+# midnight: the first second of a day, YYYY-MM-DD.
+sub midnight {
+    my ($year, $month, $mday) = $_[0] =~ /^(\d{4})-(\d\d)-(\d\d)$/
+        or die "changelog.pl: no day in '$_[0]'\n";
+    return mktime(0, 0, 0, $mday, $month - 1, $year - 1900);
 }
 
 # wrapped: the words of text as lines, the first after first, the others after rest.
@@ -52,13 +55,14 @@ for my $line ((split /\n/, $markdown, -1), '## [end]') {
     if ($line =~ /^## /) {
         $text .= "$entry\n -- $maintainer  $date\n\n" if $version ne '';
         ($version, $entry) = ('', '');
-        if ($line eq '## [Unreleased]' && $snapshot ne '') {
-            ($version, $date) = ($snapshot, debian_date($when));
+        if ($line eq '## [Unreleased]' && $snapshot eq 'TRUE') {
+            $version = $snapshot_version;
+            $date = debian_date($time ne '' ? $time : midnight($day));
             $text .= "aleatorio ($version) UNRELEASED; urgency=medium\n\n";
             $commit = 'a commit not known' if $commit eq '';
             $entry = wrapped('  * ', '    ', "A snapshot of $commit, after $release.");
         } elsif ($line =~ /$heading/) {
-            ($version, $date) = ($1, debian_date($2));
+            ($version, $date) = ($1, debian_date(midnight($2)));
             $text .= "aleatorio ($version) unstable; urgency=medium\n\n";
         }
     } elsif ($version eq '') {
