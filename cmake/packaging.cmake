@@ -2,10 +2,8 @@
 # presets "package" and "package-windows" put them in build/packages, and packaging/release
 # gathers them, with the source archive it makes, from a commit, in build/dist. They are named
 # by the whole version, a snapshot's included.
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${ALEATORIO_VERSION})
 set(CPACK_PACKAGE_VENDOR "The aleatorio authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -49,7 +47,6 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
     set(CPACK_COMPONENTS_ALL program documents debian)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_VERSION ${ALEATORIO_VERSION})
     if(ALEATORIO_DEBIAN_ARCH)
         set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ALEATORIO_DEBIAN_ARCH})
     endif()
@@ -59,7 +56,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_ALEATORIO_OPEN_PERMISSIONS ${ALEATORIO_OPEN_PERMISSIONS})
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/installed-size.cmake)
-    # The long text: the synopsis line before it is the summary above.
+    # The long text: the synopsis line before it is project()'s description.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "aleatorio asks four questions on the console: a file name, how many
 seconds to run, and the lowest and the highest value. It then draws one
