@@ -44,42 +44,31 @@ endif()
 # The commit: git archive writes "TIME HASH" into packaging/commit; a checkout holds the
 # placeholder there, and git tells it, when these sources are the top of its work tree (an
 # unpacked archive inside someone else's checkout is no commit of theirs).
+file(STRINGS "${aleatorio_sources}/packaging/commit" aleatorio_commit LIMIT_COUNT 1)
+find_program(ALEATORIO_GIT git)
+if(NOT aleatorio_commit MATCHES "^[0-9]+ [0-9a-f]+$" AND ALEATORIO_GIT)
+    execute_process(COMMAND "${ALEATORIO_GIT}" rev-parse --show-toplevel --absolute-git-dir
+                    WORKING_DIRECTORY "${aleatorio_sources}"
+                    OUTPUT_VARIABLE aleatorio_git OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # git resolves symbolic links; the folder CMake was given may go through one.
+    file(REAL_PATH "${aleatorio_sources}" aleatorio_real)
+    if(aleatorio_git MATCHES "^([^\n]*)\n(.*)$" AND CMAKE_MATCH_1 STREQUAL aleatorio_real)
+        # A new commit or another one checked out names another snapshot.
+        if(NOT CMAKE_SCRIPT_MODE_FILE AND EXISTS "${CMAKE_MATCH_2}/logs/HEAD")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                         "${CMAKE_MATCH_2}/logs/HEAD")
+        endif()
+        execute_process(COMMAND "${ALEATORIO_GIT}" log -1 --no-show-signature "--format=%ct %H" HEAD
+                        WORKING_DIRECTORY "${aleatorio_sources}"
+                        OUTPUT_VARIABLE aleatorio_commit OUTPUT_STRIP_TRAILING_WHITESPACE
+                        ERROR_QUIET)
+    endif()
+endif()
 set(ALEATORIO_COMMIT "")
 set(ALEATORIO_COMMIT_TIME "")
-file(STRINGS "${aleatorio_sources}/packaging/commit" aleatorio_commit LIMIT_COUNT 1)
 if(aleatorio_commit MATCHES "^([0-9]+) ([0-9a-f]+)$")
     set(ALEATORIO_COMMIT_TIME ${CMAKE_MATCH_1})
     set(ALEATORIO_COMMIT ${CMAKE_MATCH_2})
-else()
-    find_program(ALEATORIO_GIT git)
-    if(ALEATORIO_GIT)
-        execute_process(COMMAND "${ALEATORIO_GIT}" rev-parse --show-toplevel
-                        WORKING_DIRECTORY "${aleatorio_sources}"
-                        OUTPUT_VARIABLE aleatorio_top OUTPUT_STRIP_TRAILING_WHITESPACE
-                        RESULT_VARIABLE aleatorio_failed ERROR_QUIET)
-        # git resolves symbolic links; the folder CMake was given may go through one.
-        file(REAL_PATH "${aleatorio_sources}" aleatorio_real)
-        if(NOT aleatorio_failed AND aleatorio_top STREQUAL aleatorio_real)
-            execute_process(COMMAND "${ALEATORIO_GIT}" log -1 --no-show-signature
-                                    "--format=%ct %H" HEAD
-                            WORKING_DIRECTORY "${aleatorio_sources}"
-                            OUTPUT_VARIABLE aleatorio_commit OUTPUT_STRIP_TRAILING_WHITESPACE
-                            ERROR_QUIET)
-            if(aleatorio_commit MATCHES "^([0-9]+) ([0-9a-f]+)$")
-                set(ALEATORIO_COMMIT_TIME ${CMAKE_MATCH_1})
-                set(ALEATORIO_COMMIT ${CMAKE_MATCH_2})
-            endif()
-            # A new commit or another one checked out names another snapshot.
-            execute_process(COMMAND "${ALEATORIO_GIT}" rev-parse --absolute-git-dir
-                            WORKING_DIRECTORY "${aleatorio_sources}"
-                            OUTPUT_VARIABLE aleatorio_git_dir OUTPUT_STRIP_TRAILING_WHITESPACE
-                            ERROR_QUIET)
-            if(NOT CMAKE_SCRIPT_MODE_FILE AND EXISTS "${aleatorio_git_dir}/logs/HEAD")
-                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                             "${aleatorio_git_dir}/logs/HEAD")
-            endif()
-        endif()
-    endif()
 endif()
 
 # aleatorio_utc: the time (seconds since 1970) in the format of string(TIMESTAMP), in UTC.
