@@ -34,8 +34,9 @@ Traits::int_type skip_space(std::streambuf& buf) {
     return c;
 }
 
-// ready: flushes the prompt out; false, with the stream failed, when it cannot be read.
-bool ready(std::istream& in) {
+// flush_prompt_and_check: flushes the prompt out; false, with the stream failed, when it cannot be
+// read.
+bool flush_prompt_and_check(std::istream& in) {
     // The sentry flushes the tied output, so the prompt is on the console before we wait.
     const std::istream::sentry ok(in, true);
     return static_cast<bool>(ok);
@@ -74,7 +75,7 @@ Answer read_rest_of_word(std::istream& in, std::string read, Traits::int_type c,
 }  // namespace
 
 Answer read_word(std::istream& in, std::string& word) {
-    if (!ready(in)) {
+    if (!flush_prompt_and_check(in)) {
         return Answer::kMissing;
     }
     const Traits::int_type c = begin_answer(in);
@@ -85,7 +86,7 @@ Answer read_word(std::istream& in, std::string& word) {
 }
 
 Answer read_first_word(std::istream& in, std::string& word) {
-    if (!ready(in)) {
+    if (!flush_prompt_and_check(in)) {
         return Answer::kMissing;
     }
     // Taken a byte at a time, as the input can give back no more than one: the bytes of a mark
@@ -111,7 +112,7 @@ Answer read_first_word(std::istream& in, std::string& word) {
 }
 
 Answer read_number(std::istream& in, std::uint32_t& value) {
-    if (!ready(in)) {
+    if (!flush_prompt_and_check(in)) {
         return Answer::kMissing;
     }
     Traits::int_type c = begin_answer(in);

@@ -17,8 +17,8 @@ SampleFile::~SampleFile() { static_cast<void>(close()); }
 
 bool SampleFile::open(const std::filesystem::path& path) {
     static_cast<void>(close());
-    handle_ = open_alone(path);
-    whole_ = 0;
+    handle_ = open_for_run(path);
+    whole_records_size_ = 0;
     return handle_.has_value();
 }
 
@@ -35,11 +35,11 @@ bool SampleFile::write_record(std::uint32_t numero) {
     if (!write_all(*handle_, record.data(), size)) {
         // The part of the record that fitted would read as a number that was never drawn. A
         // cut that fails too is the same write error, and the run has nothing more to say.
-        static_cast<void>(cut_to(*handle_, whole_));
+        static_cast<void>(truncate_to(*handle_, whole_records_size_));
         static_cast<void>(close());
         return false;
     }
-    whole_ += size;
+    whole_records_size_ += size;
     return true;
 }
 

@@ -34,9 +34,10 @@ public:
     SampleFile(SampleFile&&) = delete;
     SampleFile& operator=(SampleFile&&) = delete;
 
-    // open: closes the file open before, if any, and opens the one at path for this run alone,
-    // creating it or emptying it; false when it cannot be opened, or another run is recording
-    // into it, or it is the console's own file, whose content is then left as it is.
+    // open: closes the file open before, if any, and opens the one at path for this run,
+    // creating it or emptying it: a regular file for this run alone, a device or a pipe written
+    // as it is. False when it cannot be opened, or another run is recording into it, or it is
+    // the console's own file, whose content is then left as it is.
     bool open(const std::filesystem::path& path);
 
     // write_record: writes numero and a line end, handed to the system at once. False when the
@@ -50,7 +51,8 @@ public:
 
 private:
     std::optional<FileHandle> handle_;
-    std::uint64_t whole_ = 0;  // the length of the records written so far, each whole
+    // The bytes of the records written so far, each whole: where a record cut short is cut off.
+    std::uint64_t whole_records_size_ = 0;
 };
 
 }  // namespace aleatorio

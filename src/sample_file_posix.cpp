@@ -32,27 +32,33 @@ std::optional<FileIdentity> console_identity(int file) {
     return identity_of(status);
 }
 
-}  // namespace
-
-std::optional<FileHandle> open_alone(const std::filesystem::path& path) {
-    // No O_TRUNC: the file is emptied only once the lock is this run's.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
-    if (fd < 0) {
-        return std::nullopt;
-    }
+// lock_and_empty: takes the regular file open at fd for this run alone and empties it; false
+// when another run holds it. Only a regular file: a device or a pipe the name leads to (a link
+// to /dev/null, a FIFO) is every program's to write, so a lock on it anywhere on the machine
+// would refuse the name, and it has no content to empty; it is written as it is.
+bool lock_and_empty(int fd) {
     // flock rather than fcntl: its lock belongs to this open of the file, so no other open and
     // close of it in any process drops it, and the system drops it however the run ends. Only
     // a lock held elsewhere refuses the name; a file system that keeps no locks does not.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(fd);
+        return false;
+    }
+    return ftruncate(fd, 0) == 0;
+}
+
+}  // namespace
+
+std::optional<FileHandle> open_for_run(const std::filesystem::path& path) {
+    // No O_TRUNC: a regular file is emptied only once the lock is this run's.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
         return std::nullopt;
     }
-    // Only a regular file has content to empty: a device or a pipe the name leads to (a link
-    // to /dev/full, a FIFO) is written as it is, and cannot be cut. The console's own file is
-    // refused before it is emptied: what was in it stays, and only the refusal joins it.
+    // The console's own file is refused before it is emptied: what was in it stays, and only
+    // the refusal joins it.
     struct stat status {};
     if (fstat(fd, &status) != 0 || is_console_file(identity_of(status), console_identity(fd)) ||
-        (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
+        (S_ISREG(status.st_mode) && !lock_and_empty(fd))) {
         ::close(fd);
         return std::nullopt;
     }
@@ -74,7 +80,7 @@ bool write_all(FileHandle file, const char* data, std::size_t size) {
     return true;
 }
 
-bool cut_to(FileHandle file, std::uint64_t length) {
+bool truncate_to(FileHandle file, std::uint64_t length) {
     return ftruncate(file, static_cast<off_t>(length)) == 0;
 }
 

@@ -20,17 +20,18 @@ using FileHandle = int;  // a file descriptor
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 
-// open_alone: the file at path, open for writing as SampleFile::open opens it; nothing when
-// it is not opened.
-std::optional<FileHandle> open_alone(const std::filesystem::path& path);
+// open_for_run: the file at path, created when missing and open for writing for this run, as
+// SampleFile::open says: a regular file kept from other runs and emptied, a device written as
+// it is, the console's own file refused. Nothing when it is not opened.
+std::optional<FileHandle> open_for_run(const std::filesystem::path& path);
 
 // write_all: writes size bytes at data, going on after a short write; false when the system
 // takes no more, with part of them possibly written.
 bool write_all(FileHandle file, const char* data, std::size_t size);
 
-// cut_to: makes the file length bytes long, where the file can be cut at all (a device or a
-// pipe cannot, and keeps nothing to take back); false when it was not cut.
-bool cut_to(FileHandle file, std::uint64_t length);
+// truncate_to: makes the file length bytes long, where the file can be truncated at all (a device
+// or a pipe cannot, and keeps nothing to take back); false when it was not truncated.
+bool truncate_to(FileHandle file, std::uint64_t length);
 
 bool close_file(FileHandle file);
 

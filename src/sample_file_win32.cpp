@@ -5,7 +5,7 @@
 
 namespace aleatorio {
 
-std::optional<FileHandle> open_alone(const std::filesystem::path& path) {
+std::optional<FileHandle> open_for_run(const std::filesystem::path& path) {
     // Shared for reading only: while this run holds the file, the system refuses any other
     // open of it for writing, a second run's among them (libstdc++'s stream opens with every
     // sharing allowed). OPEN_ALWAYS, not CREATE_ALWAYS: the file is emptied only once the
@@ -36,7 +36,7 @@ bool write_all(FileHandle file, const char* data, std::size_t size) {
     return true;
 }
 
-bool cut_to(FileHandle file, std::uint64_t length) {
+bool truncate_to(FileHandle file, std::uint64_t length) {
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(length);
     return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0 && SetEndOfFile(file) != 0;

@@ -52,8 +52,9 @@ std::size_t part_end(std::wstring_view path) {
     return std::min(path.find_first_of(L"\\/"), path.size());
 }
 
-// without_trailing_dots: a part as the system keeps it, its trailing dots and spaces gone.
-std::wstring_view without_trailing_dots(std::wstring_view part) {
+// without_trailing_dots_and_spaces: a part as the system keeps it, its trailing dots and spaces
+// gone.
+std::wstring_view without_trailing_dots_and_spaces(std::wstring_view part) {
     return part.substr(0, part.find_last_not_of(L". ") + 1);
 }
 
@@ -78,7 +79,7 @@ std::optional<std::wstring_view> tidied_part(std::wstring_view name) {
 bool has_blank_part(std::wstring_view path) {
     for (;;) {
         const std::size_t end = part_end(path);
-        if (without_trailing_dots(path.substr(0, end)).empty()) {
+        if (without_trailing_dots_and_spaces(path.substr(0, end)).empty()) {
             return true;
         }
         if (end == path.size()) {
@@ -100,15 +101,17 @@ std::optional<std::wstring_view> unc_server(std::wstring_view name) {
     return std::nullopt;
 }
 
-// is_pipe_share: whether the UNC path (server, share, folders) names a server's pipes or
-// mailslots rather than its files, or lacks a server or a share to tell.
-bool is_pipe_share(std::wstring_view path) {
+// names_no_file_share: whether the UNC path (server, share, folders) names no share of a server's
+// files: its pipes or its mailslots, or no server or no share at all.
+bool names_no_file_share(std::wstring_view path) {
     const std::size_t server_end = part_end(path);
-    if (without_trailing_dots(path.substr(0, server_end)).empty() || server_end == path.size()) {
+    if (without_trailing_dots_and_spaces(path.substr(0, server_end)).empty() ||
+        server_end == path.size()) {
         return true;
     }
     path.remove_prefix(server_end + 1);
-    const std::wstring_view share = without_trailing_dots(path.substr(0, part_end(path)));
+    const std::wstring_view share =
+        without_trailing_dots_and_spaces(path.substr(0, part_end(path)));
     return share.empty() || equal_ignoring_case(share, L"pipe") ||
            equal_ignoring_case(share, L"mailslot");
 }
@@ -148,7 +151,7 @@ bool is_device_name(std::wstring_view name) {
         return true;
     }
     const std::optional<std::wstring_view> unc = unc_server(name);
-    if (unc && is_pipe_share(*unc)) {
+    if (unc && names_no_file_share(*unc)) {
         return true;
     }
     const std::optional<std::wstring_view> file = without_namespace(name);

@@ -12,44 +12,47 @@ namespace aleatorio {
 namespace {
 
 struct AskCase {
-    const char* input;
+    const char* label;
+    std::string input;
+    bool name;  // asked for the name (a word), or for the seconds (a number)
     bool taken;
     std::string_view said_after_the_prompt;
+    std::string stored = {};  // the answer taken, written out
 };
 
-class AskNumberTest : public testing::TestWithParam<AskCase> {};
+void PrintTo(const AskCase& c, std::ostream* os) { *os << c.label; }
+
+class AskTest : public testing::TestWithParam<AskCase> {};
 
 // The prompt comes first, then either nothing (the answer was taken) or the reason.
-TEST_P(AskNumberTest, ShowsThePromptThenTakesOrExplains) {
-    std::istringstream in(GetParam().input);
+TEST_P(AskTest, ShowsThePromptThenTakesOrExplains) {
+    const AskCase& c = GetParam();
+    std::istringstream in(c.input);
     std::ostringstream out;
-    std::uint32_t value = 0;
-    EXPECT_EQ(ask(in, out, kSecondsPrompt, read_number, value), GetParam().taken);
-    EXPECT_EQ(out.str(),
-              std::string(kSecondsPrompt) + std::string(GetParam().said_after_the_prompt));
+    const std::string_view prompt = c.name ? kNamePrompt : kSecondsPrompt;
+    std::string stored;
+    if (c.name) {
+        EXPECT_EQ(ask(in, out, prompt, read_word, stored), c.taken);
+    } else {
+        std::uint32_t value = 0;
+        EXPECT_EQ(ask(in, out, prompt, read_number, value), c.taken);
+        stored = c.taken ? std::to_string(value) : "";
+    }
+    EXPECT_EQ(out.str(), std::string(prompt) + std::string(c.said_after_the_prompt));
+    if (c.taken) {
+        EXPECT_EQ(stored, c.stored);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AskNumberTest,
-                         testing::Values(AskCase{"7\n", true, ""},
-                                         AskCase{"x\n", false, kInvalidNumber},
-                                         AskCase{"", false, kNoAnswer}));
-
-TEST(AskWordTest, ExplainsANameTooLong) {
-    std::istringstream in(std::string(kMaxWordLength + 1, 'x'));
-    std::ostringstream out;
-    std::string word;
-    EXPECT_FALSE(ask(in, out, kNamePrompt, read_word, word));
-    EXPECT_EQ(out.str(), std::string(kNamePrompt) + std::string(kNameTooLong));
-}
-
-TEST(AskWordTest, TakesAWord) {
-    std::istringstream in("datos\n");
-    std::ostringstream out;
-    std::string word;
-    EXPECT_TRUE(ask(in, out, kNamePrompt, read_word, word));
-    EXPECT_EQ(word, "datos");
-    EXPECT_EQ(out.str(), kNamePrompt);
-}
+INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
+                         testing::Values(AskCase{"Number", "7\n", false, true, "", "7"},
+                                         AskCase{"NotANumber", "x\n", false, false, kInvalidNumber},
+                                         AskCase{"NoNumber", "", false, false, kNoAnswer},
+                                         AskCase{"Word", "datos\n", true, true, "", "datos"},
+                                         AskCase{"WordTooLong",
+                                                 std::string(kMaxWordLength + 1, 'x'), true, false,
+                                                 kNameTooLong}),
+                         [](const testing::TestParamInfo<AskCase>& c) { return c.param.label; });
 
 }  // namespace
 }  // namespace aleatorio

@@ -175,14 +175,14 @@ void expect_shown_before_pauses(const Child& child, const std::vector<Trace>& tr
     EXPECT_GE(between(child.arrival(closing_end), child.ended()), kClosingShownAtLeast);
 }
 
-Child RunTest::start(Console console, const std::vector<std::string>& arguments) const {
+Child ProgramTest::start(Console console, const std::vector<std::string>& arguments) const {
     std::vector<std::string> argv = program().command;
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return {argv, dir_.path().string(), console};
 }
 
-Child RunTest::start_in_shell(const std::string& script,
-                              const std::vector<std::string>& arguments) const {
+Child ProgramTest::start_in_shell(const std::string& script,
+                                  const std::vector<std::string>& arguments) const {
     const std::optional<std::string> bash = on_path("bash");
     if (!bash) {
         throw std::runtime_error("no bash on PATH to run: " + script);
@@ -193,15 +193,15 @@ Child RunTest::start_in_shell(const std::string& script,
     return {argv, dir_.path().string(), Console::kPipes};
 }
 
-RunTest::~RunTest() {
+ProgramTest::~ProgramTest() {
     if (wine_server_keeper_) {
         wine_server_keeper_->close_input();
         static_cast<void>(wine_server_keeper_->wait_exit(kRunTimeout));
     }
 }
 
-Child RunTest::start_limited(std::size_t bytes, const std::string& redirection,
-                             const std::vector<std::string>& arguments) {
+Child ProgramTest::start_limited(std::size_t bytes, const std::string& redirection,
+                                 const std::vector<std::string>& arguments) {
     std::string script = "exec prlimit --fsize=" + std::to_string(bytes) + " -- \"$@\"";
     if (!redirection.empty()) {
         script += " " + redirection;
@@ -220,7 +220,7 @@ Child RunTest::start_limited(std::size_t bytes, const std::string& redirection,
     return start_in_shell(script, arguments);
 }
 
-std::optional<int> RunTest::run_piped(Child& child, const std::string& answers) {
+std::optional<int> ProgramTest::run_piped(Child& child, const std::string& answers) {
     child.send(answers);
     child.close_input();
     return child.wait_exit(kRunTimeout);

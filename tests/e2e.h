@@ -117,10 +117,11 @@ std::function<bool()> shown(Child& child, std::string text);
 void expect_shown_before_pauses(const Child& child, const std::vector<Trace>& traces,
                                 std::size_t closing_at);
 
-// Every test runs the program in a folder of its own.
-class RunTest : public testing::Test {
+// Every test runs the program in a folder of its own. Each file of tests names its own suite
+// after it, so that a failing test's name says where it is.
+class ProgramTest : public testing::Test {
 protected:
-    ~RunTest() override;
+    ~ProgramTest() override;
 
     Child start(Console console = Console::kPipes,
                 const std::vector<std::string>& arguments = {}) const;

@@ -1,11 +1,17 @@
 // End-to-end checks of the sample file while the run goes: records on disk as they are shown,
 // and what stays in the file when the disk, the console or the run itself fails.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,8 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
+class FileTest : public ProgramTest {};
+
 // The file is emptied when the run starts, and each record is in it while its line is shown.
-TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
+TEST_F(FileTest, EachRecordIsInTheFileDuringItsPause) {
     dir_.write("datos.csv", std::string(100, '9') + "\n" + std::string(100, '8') + "\n");
     Child child = start();
     child.send("datos\n2\n1\n6\n");
@@ -44,7 +52,7 @@ TEST_F(RunTest, EachRecordIsInTheFileDuringItsPause) {
 }
 
 // The first record fails, so its number is never shown: the write error comes instead.
-TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
+TEST_F(FileTest, FullDiskStopsTheRunWithAMessage) {
     NEEDS(fs::exists("/dev/full"), "/dev/full, a device that is always full");
     fs::create_symlink("/dev/full", dir_.path() / "datos.csv");
     Child child = start();
@@ -56,7 +64,7 @@ TEST_F(RunTest, FullDiskStopsTheRunWithAMessage) {
 
 // While a run records into a file, a second run on its name is refused before it writes
 // anything, and the first goes on to its end; after it, the name is free again.
-TEST_F(RunTest, ASecondRunOnANameInUseIsRefused) {
+TEST_F(FileTest, ASecondRunOnANameInUseIsRefused) {
     Child primero = start();
     primero.send("datos\n6\n1000\n1000\n");
     primero.close_input();
@@ -100,7 +108,7 @@ struct ConsoleIntoTheFile {
 
 void PrintTo(const ConsoleIntoTheFile& spelling, std::ostream* os) { *os << spelling.label; }
 
-class ConsoleIntoTheFileTest : public RunTest,
+class ConsoleIntoTheFileTest : public ProgramTest,
                                public testing::WithParamInterface<ConsoleIntoTheFile> {};
 
 // The console is no sample file: recording into the file the prompts are written into would
@@ -144,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A device is no file of the console's: with both the console and the name led to /dev/null,
 // the run goes on to its end.
-TEST_F(RunTest, ConsoleAndFileOnOneDeviceRunAsUsual) {
+TEST_F(FileTest, ConsoleAndFileOnOneDeviceRunAsUsual) {
     if (windows_program()) {
         GTEST_SKIP() << kLinuxRedirect;
     }
@@ -154,9 +162,113 @@ TEST_F(RunTest, ConsoleAndFileOnOneDeviceRunAsUsual) {
     EXPECT_TRUE(fs::is_symlink(dir_.path() / "datos.csv"));
 }
 
+// An exclusive flock held by the test process itself on a device, for as long as it lives.
+// Other suites on the machine may hold it a moment too: it waits for them, for a while.
+class HeldLock {
+public:
+    explicit HeldLock(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {
+        const Clock::time_point deadline = Clock::now() + kPromptTimeout;
+        while (fd_ >= 0 && !held_ && Clock::now() < deadline) {
+            held_ = flock(fd_, LOCK_EX | LOCK_NB) == 0;
+            if (!held_ && errno != EWOULDBLOCK) {
+                break;
+            }
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+    }
+    ~HeldLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// A device is every program's to write, and a lock on it anywhere on the machine would refuse
+// the name: a run takes no lock on it, and a lock held there by another program keeps no run
+// out. /dev/zero takes every write, and no other test locks it.
+TEST_F(FileTest, DeviceLockedByAnotherProgramIsWrittenAsUsual) {
+    const HeldLock lock("/dev/zero");
+    ASSERT_TRUE(lock.held()) << "the test could not lock /dev/zero";
+    fs::create_symlink("/dev/zero", dir_.path() / "datos.csv");
+    Child child = start();
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n1\n1\n6\n"), 0)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    EXPECT_EQ(traces.size(), 2U) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + trace_text(traces) + kClosing));
+}
+
+// Two runs into one device at once, each through a name of its own: both record to the end.
+TEST_F(FileTest, TwoRunsIntoOneDeviceAtOnceBothRecord) {
+    fs::create_symlink("/dev/null", dir_.path() / "uno.csv");
+    fs::create_symlink("/dev/null", dir_.path() / "dos.csv");
+    Child uno = start();
+    uno.send("uno\n3\n1\n6\n");
+    uno.close_input();
+    ASSERT_TRUE(uno.wait_for(kTraceHead + "0 ", kPromptTimeout)) << uno.output();
+
+    Child dos = start();
+    ASSERT_TRUE(exited_with(run_piped(dos, "dos\n0\n1\n6\n"), 0)) << dos.output();
+    EXPECT_EQ(traces_in(dos.output()).size(), 1U) << dos.output();
+    ASSERT_TRUE(exited_with(uno.wait_exit(kRunTimeout), 0)) << uno.output();
+    EXPECT_EQ(traces_in(uno.output()).size(), 4U) << uno.output();
+}
+
+// The permissions a file has after a run, from before it (none: the run makes it).
+struct FileMode {
+    const char* label;
+    std::optional<fs::perms> before;
+    fs::perms after;
+};
+
+void PrintTo(const FileMode& mode, std::ostream* os) { *os << mode.label; }
+
+class FileModeTest : public ProgramTest, public testing::WithParamInterface<FileMode> {};
+
+// octal: permissions as ls and chmod write them.
+std::string octal(fs::perms perms) {
+    std::ostringstream text;
+    text << std::oct << static_cast<unsigned>(perms & fs::perms::mask);
+    return text.str();
+}
+
+// A new file is made as a stream makes one, readable and writable by all but for what the umask
+// takes away; a file already there keeps its own permissions.
+TEST_P(FileModeTest, FollowsTheUmaskWhenNew) {
+    if (windows_program()) {
+        GTEST_SKIP() << "Wine makes a Windows program's files with its own server's umask";
+    }
+    const FileMode& mode = GetParam();
+    const fs::path file = dir_.path() / "datos.csv";
+    if (mode.before) {
+        dir_.write("datos.csv", "1\n");
+        fs::permissions(file, *mode.before);
+    }
+    Child child = start_in_shell("umask 002; exec \"$@\"");
+    ASSERT_TRUE(exited_with(run_piped(child, "datos\n0\n1\n6\n"), 0)) << child.errors();
+    EXPECT_EQ(octal(fs::status(file).permissions()), octal(mode.after));
+}
+
+constexpr fs::perms kOwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileModeTest,
+    testing::Values(FileMode{"New", std::nullopt,
+                             kOwnerOnly | fs::perms::group_read | fs::perms::group_write |
+                                 fs::perms::others_read},
+                    FileMode{"Existing", kOwnerOnly, kOwnerOnly}),
+    [](const testing::TestParamInfo<FileMode>& mode) { return mode.param.label; });
+
 // A console closed before the run is no file: the run records to its end, though the system
 // may give the sample file the console's descriptor.
-TEST_F(RunTest, ConsoleClosedBeforeTheRunLetsItRecord) {
+TEST_F(FileTest, ConsoleClosedBeforeTheRunLetsItRecord) {
     if (windows_program()) {
         GTEST_SKIP() << kLinuxRedirect;
     }
@@ -167,7 +279,7 @@ TEST_F(RunTest, ConsoleClosedBeforeTheRunLetsItRecord) {
 
 // A redirect made by cmd opens the file sharing reads only, so Windows itself refuses the
 // program's open of it for writing.
-TEST_F(RunTest, CmdRedirectIntoTheFileIsRefused) {
+TEST_F(FileTest, CmdRedirectIntoTheFileIsRefused) {
     if (!windows_program()) {
         GTEST_SKIP() << "cmd's redirect is a Windows one";
     }
@@ -190,7 +302,7 @@ struct SizeLimit {
 
 void PrintTo(const SizeLimit& limit, std::ostream* os) { *os << limit.label; }
 
-class SizeLimitTest : public RunTest, public testing::WithParamInterface<SizeLimit> {};
+class SizeLimitTest : public ProgramTest, public testing::WithParamInterface<SizeLimit> {};
 
 // A file size limit is a full disk, from a user's shell as it is: the record that does not fit
 // whole is taken back out before the write error is shown, in place of its line, and the file
@@ -219,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, SizeLimitTest,
 
 // Console output redirected to a file past its size limit fails, and no more, as a console
 // that goes away: the run records to its end.
-TEST_F(RunTest, ConsoleFilePastItsSizeLimitLetsTheRunRecordToTheEnd) {
+TEST_F(FileTest, ConsoleFilePastItsSizeLimitLetsTheRunRecordToTheEnd) {
     NEEDS(on_path("prlimit"), "prlimit, to run the program under a file size limit");
     // Less than the prompts; far more than the records.
     constexpr std::size_t kLimit = 100;
@@ -231,7 +343,7 @@ TEST_F(RunTest, ConsoleFilePastItsSizeLimitLetsTheRunRecordToTheEnd) {
 
 // A terminal that stops taking output (Ctrl-S) holds back the next trace line, not its
 // record: the number waiting to be shown is in the file meanwhile.
-TEST_F(RunTest, StoppedTerminalHoldsBackTheLineNotTheRecord) {
+TEST_F(FileTest, StoppedTerminalHoldsBackTheLineNotTheRecord) {
     if (windows_program()) {
         GTEST_SKIP() << "Wine's console puts the terminal in raw mode, where Ctrl-S is a key";
     }
@@ -264,7 +376,7 @@ TEST_F(RunTest, StoppedTerminalHoldsBackTheLineNotTheRecord) {
 
 // A console pipe whose reader goes away fails the writes to it, and no more: the run goes on
 // to its end with every record in the file, as with a Windows console that closes.
-TEST_F(RunTest, ClosedConsolePipeLetsTheRunRecordToTheEnd) {
+TEST_F(FileTest, ClosedConsolePipeLetsTheRunRecordToTheEnd) {
     Child child = start();
     child.send("datos\n3\n1\n9\n");
     child.close_input();
@@ -288,7 +400,7 @@ TEST_F(RunTest, ClosedConsolePipeLetsTheRunRecordToTheEnd) {
     EXPECT_EQ(count, 4U) << records;
 }
 
-TEST_F(RunTest, InterruptLeavesEveryShownRecord) {
+TEST_F(FileTest, InterruptLeavesEveryShownRecord) {
     if (windows_program()) {
         GTEST_SKIP() << "a Windows program gets no SIGINT; Wine turns it into an exit of its own";
     }

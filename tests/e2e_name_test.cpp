@@ -33,7 +33,7 @@ struct PipedName {
 
 void PrintTo(const PipedName& name, std::ostream* os) { *os << name.label; }
 
-class PipedNameTest : public RunTest, public testing::WithParamInterface<PipedName> {};
+class PipedNameTest : public ProgramTest, public testing::WithParamInterface<PipedName> {};
 
 // Off a console, a Windows build reads a name as UTF-8 when it is valid UTF-8 and in the ANSI
 // code page when not, and shows it in UTF-8 as it read it; here a name is its bytes. A refused
@@ -114,7 +114,7 @@ struct Prefix {
 
 void PrintTo(const Prefix& prefix, std::ostream* os) { *os << prefix.label; }
 
-class PrefixedNameTest : public RunTest, public testing::WithParamInterface<Prefix> {};
+class PrefixedNameTest : public ProgramTest, public testing::WithParamInterface<Prefix> {};
 
 // A namespace prefix before a drive leaves the name a file's: the one the drive's name opens.
 // Which names past a prefix are refused is the unit tests' table.
@@ -149,7 +149,7 @@ struct ClimbingName {
 
 void PrintTo(const ClimbingName& name, std::ostream* os) { *os << name.label; }
 
-class ClimbingNameTest : public RunTest, public testing::WithParamInterface<ClimbingName> {};
+class ClimbingNameTest : public ProgramTest, public testing::WithParamInterface<ClimbingName> {};
 
 // A served pipe makes the climb show: with one listening, a name that reached it would write
 // the samples into it and end as a success, leaving no file anywhere. Each test serves a pipe

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using namespace std::string_literals;
 
+class RunTest : public ProgramTest {};
+
 // answers: the four answers as a script sends them, one a line.
 std::string answers(const std::string& word, std::uint32_t veces, std::uint32_t minimo,
                     std::uint32_t maximo) {
@@ -38,7 +40,7 @@ struct SampleRun {
 
 void PrintTo(const SampleRun& run, std::ostream* os) { *os << run.label; }
 
-class SampleRunTest : public RunTest, public testing::WithParamInterface<SampleRun> {};
+class SampleRunTest : public ProgramTest, public testing::WithParamInterface<SampleRun> {};
 
 // Every run shows the whole transcript, draws veces + 1 numbers in the range into the file,
 // shows each line a while before the next, and lasts its pauses.
@@ -138,7 +140,7 @@ struct Refusal {
 
 void PrintTo(const Refusal& refusal, std::ostream* os) { *os << refusal.label; }
 
-class RefusalTest : public RunTest, public testing::WithParamInterface<Refusal> {};
+class RefusalTest : public ProgramTest, public testing::WithParamInterface<Refusal> {};
 
 // One message, status 1 at once, and nothing on disk.
 TEST_P(RefusalTest, EndsAtOnceWithOneMessageAndNoFile) {
@@ -210,7 +212,7 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* os) { *os << ending.label; }
 
-class AnswerEndingTest : public RunTest,
+class AnswerEndingTest : public ProgramTest,
                          public testing::WithParamInterface<std::tuple<Typed, Ending>> {};
 
 // Something typed that is not a number is refused as such however the input ends; only an
@@ -271,7 +273,7 @@ struct Sink {
 
 void PrintTo(const Sink& sink, std::ostream* os) { *os << sink.label; }
 
-class FailedAnswerTest : public RunTest,
+class FailedAnswerTest : public ProgramTest,
                          public testing::WithParamInterface<std::tuple<const char*, Sink>> {};
 
 // The reply to --version or --help is the command's whole job: one that cannot be written out

@@ -1,7 +1,8 @@
-// The generator's seed, seen from outside: the time in seconds when the run starts drawing.
-// Runs in different seconds draw different series; runs that start drawing in the same second
-// draw the same one.
+// The generator's seed, seen from outside: the time in seconds when the run starts drawing,
+// taken once. Runs in different seconds draw different series; runs that start drawing in the
+// same second draw the same one, however far apart their later samples fall.
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -14,6 +15,8 @@
 
 namespace e2e {
 namespace {
+
+class SeedTest : public ProgramTest {};
 
 // Three samples over the widest range: two series from different seeds that still came out
 // alike would be a chance of one in 2^45 even with the 15-bit generator of Windows' C library.
@@ -53,7 +56,7 @@ std::time_t next_second() {
 }
 
 // A run lasts its pauses, so each run here starts drawing seconds after the one before it.
-TEST_F(RunTest, RunsOneAfterAnotherDrawDifferentSeries) {
+TEST_F(SeedTest, RunsOneAfterAnotherDrawDifferentSeries) {
     Child first = start();
     first.send("uno" + kFirstAnswers + kLastAnswer);
     const std::vector<std::uint32_t> before = finish(first);
@@ -63,12 +66,32 @@ TEST_F(RunTest, RunsOneAfterAnotherDrawDifferentSeries) {
     EXPECT_NE(before, after) << "two runs seconds apart drew the same series";
 }
 
+// How the second run of a pair goes on once its first trace line is out.
+struct SecondRun {
+    const char* label;
+    // Stopped there (SIGSTOP) and resumed seconds after the second the pair was answered in,
+    // so that a run taking the time again for a later sample would take a later one.
+    bool stopped;
+};
+
+void PrintTo(const SecondRun& run, std::ostream* os) { *os << run.label; }
+
+class SameSecondTest : public ProgramTest, public testing::WithParamInterface<SecondRun> {};
+
 // Both runs wait at their last question, get their last answer at once just after the test's
 // own clock turns a second, and are seen to draw before it leaves that second: both seeded
-// within it. When the bracket crosses a second the pair proves nothing, and another pair is
-// run.
-TEST_F(RunTest, RunsStartedInTheSameSecondDrawAlike) {
+// within it, once, so the whole series is alike however long the second run is held up after
+// its first sample. When the bracket crosses a second the pair proves nothing, and another pair
+// is run.
+TEST_P(SameSecondTest, DrawAlike) {
+    const bool stopped = GetParam().stopped;
+    if (stopped && windows_program()) {
+        GTEST_SKIP() << "a Windows program gets no POSIX signals; it draws with the same code";
+    }
     constexpr int kPairs = 5;
+    // Counted from the end of the answered second: the first run draws its next sample in the
+    // second after that one, the stopped run its own at once when resumed, two seconds later.
+    constexpr auto kResumedAfterTheSecond = std::chrono::milliseconds(2500);
     const std::string maximum_prompt = with_line_ends(kMaximumPrompt);
     const std::string first_trace = with_line_ends(kTraceHead + "0" + kTraceMiddle);
     for (int pair = 0; pair < kPairs; ++pair) {
@@ -82,9 +105,17 @@ TEST_F(RunTest, RunsStartedInTheSameSecondDrawAlike) {
         const std::time_t opened = next_second();
         one.send(kLastAnswer);
         two.send(kLastAnswer);
-        ASSERT_TRUE(one.wait_for(first_trace, kPromptTimeout)) << one.output();
         ASSERT_TRUE(two.wait_for(first_trace, kPromptTimeout)) << two.output();
+        if (stopped) {
+            two.signal(SIGSTOP);
+        }
+        ASSERT_TRUE(one.wait_for(first_trace, kPromptTimeout)) << one.output();
         const std::time_t closed = std::time(nullptr);
+        if (stopped) {
+            std::this_thread::sleep_until(std::chrono::system_clock::from_time_t(opened) +
+                                          std::chrono::seconds(1) + kResumedAfterTheSecond);
+            two.signal(SIGCONT);
+        }
 
         const std::vector<std::uint32_t> drawn_one = finish(one);
         const std::vector<std::uint32_t> drawn_two = finish(two);
@@ -95,6 +126,13 @@ TEST_F(RunTest, RunsStartedInTheSameSecondDrawAlike) {
     }
     FAIL() << "every one of " << kPairs << " pairs started drawing across a second";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SameSecondTest,
+                         testing::Values(SecondRun{"BothRunning", false},
+                                         SecondRun{"SecondStoppedAfterItsFirstSample", true}),
+                         [](const testing::TestParamInfo<SecondRun>& run) {
+                             return run.param.label;
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -53,7 +53,7 @@ std::string joined(const std::vector<std::string>& lines) {
 // The prompt as its line shows it, before the answer is typed.
 std::string prompt_line(const std::string& prompt) { return screen_lines(prompt).back(); }
 
-class TypedSessionTest : public RunTest {
+class TypedSessionTest : public ProgramTest {
 protected:
     void SetUp() override {
         NEEDS(Terminal::tmux_program(), "tmux on PATH, the terminal emulator");

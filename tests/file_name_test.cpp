@@ -8,27 +8,39 @@
 namespace aleatorio {
 namespace {
 
-// A name is bytes here: no code page, and no name is a device's or a stream's.
-TEST(FileNameTest, PassesTheBytesThrough) {
-    for (const std::string word :
-         {"datos", "a\xC3\xB1o", "b\xF1os", "nul", "dir/con", "datos:x", "\xFF\xFE"}) {
-        const FileName nombre = file_name(word);
-        ASSERT_TRUE(nombre.path) << word;
-        EXPECT_EQ(nombre.path->native(), word + ".csv");
-        EXPECT_EQ(nombre.shown, word + ".csv");
+struct NameCase {
+    std::string word;
+    bool opened;  // whether the system is given the name to open
+};
+
+const NameCase kNames[] = {
+    {"datos", true},
+    {"a\xC3\xB1o", true},
+    {"b\xF1os", true},
+    {"nul", true},
+    {"dir/con", true},
+    {"datos:x", true},
+    {"\xFF\xFE", true},
+    // The suffix is appended even to a word that already ends in it.
+    {"datos.csv", true},
+    // The system would stop at the NUL and open "ab", a name the user never gave.
+    {std::string("ab\0cd", 5), false},
+};
+
+// A name is bytes here: no code page, and no name is a device's or a stream's. The name opened
+// and the name shown are the word and the suffix; a name refused is still shown as typed.
+TEST(FileNameTest, IsTheWordAndTheSuffix) {
+    for (const NameCase& name : kNames) {
+        SCOPED_TRACE(testing::PrintToString(name.word));
+        const FileName nombre = file_name(name.word);
+        EXPECT_EQ(nombre.shown, name.word + ".csv");
+        if (name.opened) {
+            ASSERT_TRUE(nombre.path);
+            EXPECT_EQ(nombre.path->native(), name.word + ".csv");
+        } else {
+            EXPECT_FALSE(nombre.path);
+        }
     }
-}
-
-TEST(FileNameTest, AppendsTheSuffixEvenToAWordEndingInIt) {
-    EXPECT_EQ(file_name("datos.csv").shown, "datos.csv.csv");
-}
-
-// The system would stop at the NUL and open "ab", a name the user never gave; the message
-// still shows the name as typed.
-TEST(FileNameTest, RefusesANulByte) {
-    const FileName nombre = file_name(std::string("ab\0cd", 5));
-    EXPECT_FALSE(nombre.path);
-    EXPECT_EQ(nombre.shown, std::string("ab\0cd.csv", 9));
 }
 
 }  // namespace
