@@ -1,8 +1,5 @@
 # Cross-compiling for 64-bit ARM Linux (Debian: g++-aarch64-linux-gnu, libc6-dev-arm64-cross),
-# with the programs built run under qemu-user (Debian: qemu-user). CTest and the test
-# discovery run the tests through it; a program that starts another arm64 program needs qemu
-# named in the command, since qemu-user does not follow an exec and binfmt_misc may not be
-# there.
+# the programs built run under qemu-user (Debian: qemu-user), through which CTest runs the tests.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)

@@ -5,8 +5,7 @@ include(GNUInstallDirs)
 
 # Folders an install makes are open to every reader, whatever the umask of the person who
 # installs or packages: under umask 077 the package's folders were private.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${ALEATORIO_OPEN_PERMISSIONS})
 
 if(WIN32)
     install(TARGETS aleatorio RUNTIME DESTINATION . COMPONENT program)
@@ -35,32 +34,27 @@ function(aleatorio_gzip output)
     add_custom_target(${target} ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${output}.gz)
 endfunction()
 
-# aleatorio_gzipped: configures source into the build tree and compresses it there.
-function(aleatorio_gzipped source output)
-    configure_file(${source} ${output} @ONLY)
-    aleatorio_gzip(${output})
-endfunction()
-
-aleatorio_gzipped(man/aleatorio.1.in man/aleatorio.1)
-aleatorio_gzipped(man/es/aleatorio.1.in man/es/aleatorio.1)
-# The manual pages as plain UTF-8 text, for a reader with no man:
+# The manual pages, in English and in Spanish (es/), compressed as man wants them, and as plain
+# UTF-8 text for a reader with no man:
 #   cmake --build build --target manual
 find_program(ALEATORIO_GROFF groff)
-if(ALEATORIO_GROFF)
-    foreach(page man/aleatorio man/es/aleatorio)
+foreach(language "" es/)
+    set(page man/${language}aleatorio)
+    configure_file(${page}.1.in ${page}.1 @ONLY)
+    aleatorio_gzip(${page}.1)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${page}.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}man1 COMPONENT program)
+    if(ALEATORIO_GROFF)
         add_custom_command(OUTPUT ${page}.txt
             COMMAND ${ALEATORIO_GROFF} -k -man -Tutf8 -P-cbou ${page}.1 > ${page}.txt
             DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${page}.1
             COMMENT "Rendering ${page}.1 as text")
         list(APPEND manual_texts ${CMAKE_CURRENT_BINARY_DIR}/${page}.txt)
-    endforeach()
+    endif()
+endforeach()
+if(ALEATORIO_GROFF)
     add_custom_target(manual DEPENDS ${manual_texts})
 endif()
-
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/aleatorio.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/es/aleatorio.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/es/man1 COMPONENT program)
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
 # The Debian package carries these as its copyright and changelog.gz instead.

@@ -2,10 +2,8 @@
 # workflows "package" and "package-windows" put them in build/packages, and packaging/release
 # gathers them, with the source archive it makes, from a commit, in build/dist. They are named
 # by the whole version, a snapshot's included.
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${ALEATORIO_VERSION})
 set(CPACK_PACKAGE_VENDOR "The aleatorio authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
@@ -50,8 +48,15 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # them: a plain build or the tests' has no use for the changelog, which every commit
     # changes.
     if(ALEATORIO_DEBIAN_BUILDFLAGS)
-        aleatorio_debian_changelog(${CMAKE_CURRENT_BINARY_DIR}/debian/changelog
-                                   "${ALEATORIO_MAINTAINER}")
+        set(script ${PROJECT_SOURCE_DIR}/packaging/debian/changelog.pl)
+        execute_process(COMMAND ${ALEATORIO_PERL} ${script} ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+                                "${ALEATORIO_MAINTAINER}" "${ALEATORIO_RELEASE_HEADING}"
+                                ${ALEATORIO_SNAPSHOT} ${ALEATORIO_VERSION} "${ALEATORIO_COMMIT}"
+                                "${ALEATORIO_COMMIT_TIME}" ${ALEATORIO_DATE}
+                        OUTPUT_VARIABLE changelog COMMAND_ERROR_IS_FATAL ANY)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+        # Written only when it changes, so that the build compresses it again only then.
+        file(CONFIGURE OUTPUT debian/changelog CONTENT "@changelog@" @ONLY)
         aleatorio_gzip(debian/changelog)
         install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
                 DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
@@ -63,7 +68,6 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
     set(CPACK_COMPONENTS_ALL program documents debian)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_VERSION ${ALEATORIO_VERSION})
     if(ALEATORIO_DEBIAN_ARCH)
         set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ALEATORIO_DEBIAN_ARCH})
     endif()
@@ -71,11 +75,9 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # Needed by CPack only, on Debian, where dpkg is always there.
-    find_program(ALEATORIO_DPKG_DEB dpkg-deb)
-    set(CPACK_ALEATORIO_DPKG_DEB ${ALEATORIO_DPKG_DEB})
+    set(CPACK_ALEATORIO_OPEN_PERMISSIONS ${ALEATORIO_OPEN_PERMISSIONS})
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian/installed-size.cmake)
-    # The long text: the synopsis line before it is the summary above.
+    # The long text: the synopsis line before it is project()'s description.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "aleatorio asks four questions on the console: a file name, how many
 seconds to run, and the lowest and the highest value. It then draws one

@@ -1,22 +1,17 @@
-# The version a build of these sources names, read from their own content, so that a git
-# checkout and the unpacked source archive of one commit give the same:
-#
-# - CHANGELOG.md's newest release heading "## [X.Y.Z] - YYYY-MM-DD" is the release;
-# - a heading "## [Unreleased]" above it makes the commit a snapshot, named by the release, the
-#   commit's time in UTC and its hash: X.Y.Z+gitYYYYMMDD.HHMMSS.HASH, which dpkg sorts after
-#   X.Y.Z and before the next release. Without it the commit is the release X.Y.Z itself.
-#
-# The commit is read from packaging/commit, which git archive fills in, or else from git.
-# Included, it sets:
+# The version of these sources, read from their own files as CONTRIBUTING.md's "The version"
+# tells: the newest release heading of CHANGELOG.md, and a snapshot's commit from
+# packaging/commit, which git archive fills in, or else from git. Included, it sets:
 #   ALEATORIO_RELEASE        X.Y.Z of the newest release heading
-#   ALEATORIO_RELEASE_DATE   its date, YYYY-MM-DD
-#   ALEATORIO_SNAPSHOT       TRUE when CHANGELOG.md has the [Unreleased] heading
-#   ALEATORIO_VERSION        the version the build writes everywhere
-#   ALEATORIO_DATE           the day of that version: the release's, or the snapshot commit's
+#   ALEATORIO_RELEASE_DATE   that heading's date, YYYY-MM-DD
+#   ALEATORIO_SNAPSHOT       TRUE when CHANGELOG.md has the [Unreleased] heading above it
+#   ALEATORIO_VERSION        the version the build writes everywhere: the release, or the
+#                            snapshot's X.Y.Z+gitYYYYMMDD.HHMMSS.HASH
+#   ALEATORIO_DATE           the day of ALEATORIO_VERSION: the release's date, or the
+#                            snapshot commit's day in UTC
 #   ALEATORIO_COMMIT         the commit's hash, ALEATORIO_COMMIT_TIME its time (seconds since
 #                            1970 UTC); both empty when neither source tells them
-# Run as a script it prints ALEATORIO_VERSION, or the one of them VARIABLE names, for the
-# release scripts:
+#   ALEATORIO_RELEASE_HEADING  the pattern of a release heading, its version and date caught
+# Run as a script it prints ALEATORIO_VERSION, or the one of them VARIABLE names:
 #   cmake -P cmake/version.cmake
 #   cmake -DVARIABLE=ALEATORIO_DATE -P cmake/version.cmake
 
@@ -25,13 +20,18 @@ get_filename_component(aleatorio_sources "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE
 # The hash's first digits, as many whatever the maker's core.abbrev.
 set(ALEATORIO_HASH_DIGITS 7)
 
+set(ALEATORIO_RELEASE_HEADING
+    "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
 file(STRINGS "${aleatorio_sources}/CHANGELOG.md" aleatorio_headings REGEX "^## ")
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${aleatorio_sources}/CHANGELOG.md")
+endif()
 set(ALEATORIO_SNAPSHOT FALSE)
 set(ALEATORIO_RELEASE "")
 foreach(heading IN LISTS aleatorio_headings)
     if(heading MATCHES "^## \\[Unreleased\\]$" AND ALEATORIO_RELEASE STREQUAL "")
         set(ALEATORIO_SNAPSHOT TRUE)
-    elseif(heading MATCHES "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])$")
+    elseif(heading MATCHES "${ALEATORIO_RELEASE_HEADING}")
         set(ALEATORIO_RELEASE ${CMAKE_MATCH_1})
         set(ALEATORIO_RELEASE_DATE ${CMAKE_MATCH_2})
         break()
@@ -44,42 +44,31 @@ endif()
 # The commit: git archive writes "TIME HASH" into packaging/commit; a checkout holds the
 # placeholder there, and git tells it, when these sources are the top of its work tree (an
 # unpacked archive inside someone else's checkout is no commit of theirs).
+file(STRINGS "${aleatorio_sources}/packaging/commit" aleatorio_commit LIMIT_COUNT 1)
+find_program(ALEATORIO_GIT git)
+if(NOT aleatorio_commit MATCHES "^[0-9]+ [0-9a-f]+$" AND ALEATORIO_GIT)
+    execute_process(COMMAND "${ALEATORIO_GIT}" rev-parse --show-toplevel --absolute-git-dir
+                    WORKING_DIRECTORY "${aleatorio_sources}"
+                    OUTPUT_VARIABLE aleatorio_git OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # git resolves symbolic links; the folder CMake was given may go through one.
+    file(REAL_PATH "${aleatorio_sources}" aleatorio_real)
+    if(aleatorio_git MATCHES "^([^\n]*)\n(.*)$" AND CMAKE_MATCH_1 STREQUAL aleatorio_real)
+        # A new commit or another one checked out names another snapshot.
+        if(NOT CMAKE_SCRIPT_MODE_FILE AND EXISTS "${CMAKE_MATCH_2}/logs/HEAD")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                         "${CMAKE_MATCH_2}/logs/HEAD")
+        endif()
+        execute_process(COMMAND "${ALEATORIO_GIT}" log -1 --no-show-signature "--format=%ct %H" HEAD
+                        WORKING_DIRECTORY "${aleatorio_sources}"
+                        OUTPUT_VARIABLE aleatorio_commit OUTPUT_STRIP_TRAILING_WHITESPACE
+                        ERROR_QUIET)
+    endif()
+endif()
 set(ALEATORIO_COMMIT "")
 set(ALEATORIO_COMMIT_TIME "")
-file(STRINGS "${aleatorio_sources}/packaging/commit" aleatorio_commit LIMIT_COUNT 1)
 if(aleatorio_commit MATCHES "^([0-9]+) ([0-9a-f]+)$")
     set(ALEATORIO_COMMIT_TIME ${CMAKE_MATCH_1})
     set(ALEATORIO_COMMIT ${CMAKE_MATCH_2})
-else()
-    find_program(ALEATORIO_GIT git)
-    if(ALEATORIO_GIT)
-        execute_process(COMMAND "${ALEATORIO_GIT}" rev-parse --show-toplevel
-                        WORKING_DIRECTORY "${aleatorio_sources}"
-                        OUTPUT_VARIABLE aleatorio_top OUTPUT_STRIP_TRAILING_WHITESPACE
-                        RESULT_VARIABLE aleatorio_failed ERROR_QUIET)
-        # git resolves symbolic links; the folder CMake was given may go through one.
-        file(REAL_PATH "${aleatorio_sources}" aleatorio_real)
-        if(NOT aleatorio_failed AND aleatorio_top STREQUAL aleatorio_real)
-            execute_process(COMMAND "${ALEATORIO_GIT}" log -1 --no-show-signature
-                                    "--format=%ct %H" HEAD
-                            WORKING_DIRECTORY "${aleatorio_sources}"
-                            OUTPUT_VARIABLE aleatorio_commit OUTPUT_STRIP_TRAILING_WHITESPACE
-                            ERROR_QUIET)
-            if(aleatorio_commit MATCHES "^([0-9]+) ([0-9a-f]+)$")
-                set(ALEATORIO_COMMIT_TIME ${CMAKE_MATCH_1})
-                set(ALEATORIO_COMMIT ${CMAKE_MATCH_2})
-            endif()
-            # A new commit or another one checked out names another snapshot.
-            execute_process(COMMAND "${ALEATORIO_GIT}" rev-parse --absolute-git-dir
-                            WORKING_DIRECTORY "${aleatorio_sources}"
-                            OUTPUT_VARIABLE aleatorio_git_dir OUTPUT_STRIP_TRAILING_WHITESPACE
-                            ERROR_QUIET)
-            if(NOT CMAKE_SCRIPT_MODE_FILE AND EXISTS "${aleatorio_git_dir}/logs/HEAD")
-                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                             "${aleatorio_git_dir}/logs/HEAD")
-            endif()
-        endif()
-    endif()
 endif()
 
 # aleatorio_utc: the time (seconds since 1970) in the format of string(TIMESTAMP), in UTC.

@@ -5,7 +5,8 @@
 // Each file is read as its reader sees it: a manual page rendered to text, a document as it is
 // written, a program with its escapes read as the characters they stand for. A document's
 // example run is held line for line, as a console shows it, and the list of the messages
-// beside it on its own, so that neither copy can pass for the other.
+// beside it on its own, so that neither copy can pass for the other. The messages are read
+// from src/messages.h itself, each placed by its kind, so that one added there is held too.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -35,9 +36,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// spaced: text with its blanks and line ends run together into single spaces and trimmed, so
-// that a message is found however a document pads, wraps or indents it.
-std::string spaced(std::string_view text) {
+// with_blanks_collapsed: text with its blanks and line ends run together into single spaces
+// and trimmed, so that a message is found however a document pads, wraps or indents it.
+std::string with_blanks_collapsed(std::string_view text) {
     std::string out;
     bool blank = false;
     for (const char c : text) {
@@ -107,10 +108,10 @@ std::string source_text(std::string_view text) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// runs_on: whether c, next to a message in a copy, would make it another message: a blank or a
-// line feed, a letter, a digit, a mark of punctuation. A quote that closes the literal, a
-// carriage return (CR LF) or where a value goes in (%s, {numero}, a pattern's group) does not.
-bool runs_on(char c) {
+// extends_a_message: whether c, next to a message in a copy, would make it another message: a
+// blank or a line feed, a letter, a digit, a mark of punctuation. A quote that closes the literal,
+// a carriage return (CR LF) or where a value goes in (%s, {numero}, a pattern's group) does not.
+bool extends_a_message(char c) {
     static constexpr std::string_view kPunctuation = ".,:;-!?";
     const auto byte = static_cast<unsigned char>(c);
     return is_blank(c) || std::isalnum(byte) != 0 || kPunctuation.find(c) != std::string_view::npos;
@@ -124,7 +125,7 @@ bool holds_whole(const std::string& source, const std::string& message) {
          at = source.find(message, at + 1)) {
         const std::size_t after = at + message.size();
         const bool bounded_before = at == 0 || !is_blank(source[at - 1]);
-        const bool bounded_after = after == source.size() || !runs_on(source[after]);
+        const bool bounded_after = after == source.size() || !extends_a_message(source[after]);
         if (bounded_before && bounded_after) {
             return true;
         }
@@ -161,22 +162,142 @@ const Message kWrite{"kWriteError", std::string(kWriteError)};
 const Message kNumber{"kInvalidNumber", std::string(kInvalidNumber)};
 const Message kLong{"kNameTooLong", std::string(kNameTooLong)};
 const Message kNone{"kNoAnswer", std::string(kNoAnswer)};
+const Message kUsage{"kHelp", std::string(kHelp)};
+
+// What a message is to the files that quote it.
+enum class Kind {
+    kPrompt,     // a question
+    kRefusal,    // why a run stopped
+    kTracePart,  // a piece of the line each sample shows
+    kClosing,    // the line a whole run ends with
+    kHelp,       // the reply to --help
+};
+
+struct Placed {
+    Message message;
+    Kind kind;
+};
+
+// Where each message of src/messages.h stands, in its order there. Every one is named here,
+// its kind saying which files must hold it: a message added to the program alone fails
+// MessagesTest, and once it is placed here, every file that lists its kind fails until it
+// holds it.
+const std::vector<Placed> kEveryMessage = {
+    {kName, Kind::kPrompt},      {kSeconds, Kind::kPrompt}, {kMinimum, Kind::kPrompt},
+    {kMaximum, Kind::kPrompt},   {kRange, Kind::kRefusal},  {kOpen, Kind::kRefusal},
+    {kWrite, Kind::kRefusal},    {kNumber, Kind::kRefusal}, {kLong, Kind::kRefusal},
+    {kNone, Kind::kRefusal},     {kUsage, Kind::kHelp},     {kHead, Kind::kTracePart},
+    {kMiddle, Kind::kTracePart}, {kEnd, Kind::kClosing},
+};
+
+// What a file that lists the messages may leave out, named here once. The Windows guides show
+// the trace and the closing message in their example run only; the reply to --help is held
+// where it is written (HelpTest, the end-to-end run of --help), in no list.
+const std::vector<Kind> kNotInTheGuides = {Kind::kTracePart, Kind::kClosing, Kind::kHelp};
+const std::vector<Kind> kNotInTheManual = {Kind::kHelp};
+const std::vector<Kind> kNotInTheEndToEndTests = {Kind::kHelp};
 
 // The manual pages list the trace as a pattern, with the sample's number and the value as N
 // and X.
 const Message kListedTrace{"kTraceHead, kTraceMiddle",
                            std::string(kTraceHead) + "N" + std::string(kTraceMiddle) + "X"};
 
-// What the Windows guides list besides their example run: the questions and the refusals;
-// the manual pages list the trace and the closing message too.
-const std::vector<Message> kListed = {kName, kSeconds, kMinimum, kMaximum, kRange,
-                                      kOpen, kWrite,   kNumber,  kLong,    kNone};
-const std::vector<Message> kListedInTheManual = {kName,        kSeconds, kMinimum, kMaximum,
-                                                 kListedTrace, kEnd,     kRange,   kOpen,
-                                                 kWrite,       kNumber,  kLong,    kNone};
-const std::vector<Message> kEveryPiece = {kName,   kSeconds, kMinimum, kMaximum, kHead,
-                                          kMiddle, kEnd,     kRange,   kOpen,    kWrite,
-                                          kNumber, kLong,    kNone};
+// How a file holds the trace: a document lists it once, as its pattern; code holds each part
+// of it on its own.
+enum class Trace { kAsItsPattern, kInItsParts };
+
+// listed_but: every message but those of the kinds left out, as a file lists them.
+std::vector<Message> listed_but(const std::vector<Kind>& left_out, Trace trace) {
+    std::vector<Message> listed;
+    bool pattern_listed = false;
+    for (const Placed& placed : kEveryMessage) {
+        if (std::find(left_out.begin(), left_out.end(), placed.kind) != left_out.end()) {
+            continue;
+        }
+        if (placed.kind != Kind::kTracePart || trace == Trace::kInItsParts) {
+            listed.push_back(placed.message);
+        } else if (!pattern_listed) {
+            listed.push_back(kListedTrace);
+            pattern_listed = true;
+        }
+    }
+    return listed;
+}
+
+// The widest list, the manual's: what tells one listed message from another.
+const std::vector<Message> kEveryListedMessage = listed_but(kNotInTheManual, Trace::kAsItsPattern);
+
+// The constants of src/messages.h that are no console text.
+const std::vector<std::string> kNotTexts = {"kPromptWidth"};
+
+// declared_messages: each console text src/messages.h declares, by its name, as the compiler
+// reads it: its literals joined, their escapes read, comments between them left out. Every
+// constant there but those named no text is taken for one; one that is not an `inline
+// constexpr std::string_view` of literals has no text, so that it fails rather than go unseen.
+std::map<std::string, std::optional<std::string>> declared_messages() {
+    static const std::regex kDeclaration(R"((inline\s+)?constexpr\s+([^=;(]*\S)\s+(k\w+)\s*=)");
+    const std::string header = contents(fs::path(ALEATORIO_SOURCE_DIR) / "src/messages.h");
+    std::map<std::string, std::optional<std::string>> declared;
+    for (std::sregex_iterator it(header.begin(), header.end(), kDeclaration), end; it != end;
+         ++it) {
+        const std::string name = (*it)[3].str();
+        if (std::find(kNotTexts.begin(), kNotTexts.end(), name) != kNotTexts.end()) {
+            continue;
+        }
+        std::optional<std::string> text;
+        if ((*it)[1].matched && (*it)[2].str() == "std::string_view") {
+            text = std::string();
+        }
+        auto at = static_cast<std::size_t>(it->position() + it->length());
+        while (text && at < header.size() && header[at] != ';') {
+            if (std::isspace(static_cast<unsigned char>(header[at])) != 0) {
+                ++at;
+            } else if (header.compare(at, 2, "//") == 0) {
+                at = header.find('\n', at);
+            } else if (header[at] == '"') {
+                std::size_t close = at + 1;
+                while (close < header.size() && header[close] != '"') {
+                    close += header[close] == '\\' ? 2U : 1U;
+                }
+                *text += source_text(header.substr(at + 1, close - (at + 1)));
+                at = close + 1;
+            } else {
+                text.reset();
+            }
+        }
+        declared[name] = text;
+    }
+    return declared;
+}
+
+// Every message the program declares has its place in the table, with the program's own
+// text, and the table places no message the program does not declare: a message added to
+// src/messages.h is held by the files that list its kind once it is placed, and not before.
+TEST(MessagesTest, EachMessageOfTheProgramHasItsPlace) {
+    const std::map<std::string, std::optional<std::string>> declared = declared_messages();
+    ASSERT_FALSE(declared.empty()) << "src/messages.h declares no message the test can find";
+    for (const auto& declaration : declared) {
+        const std::string& name = declaration.first;
+        const std::optional<std::string>& text = declaration.second;
+        const auto placed = std::find_if(kEveryMessage.begin(), kEveryMessage.end(),
+                                         [&](const Placed& p) { return p.message.name == name; });
+        if (placed == kEveryMessage.end()) {
+            ADD_FAILURE() << "src/messages.h declares " << name
+                          << ", which kEveryMessage in tests/documents_test.cpp does not place: "
+                             "give it its kind there";
+            continue;
+        }
+        EXPECT_TRUE(text) << "src/messages.h declares " << name
+                          << " with a text this test cannot read: write it as string literals";
+        EXPECT_EQ(text.value_or(""), placed->message.text)
+            << "kEveryMessage places as " << name << " another text than the program's";
+    }
+    for (const Placed& placed : kEveryMessage) {
+        EXPECT_EQ(declared.count(placed.message.name), 1U)
+            << "kEveryMessage places " << placed.message.name
+            << ", which src/messages.h does not declare";
+    }
+}
 
 // How a file is read for the texts it quotes.
 enum class Reading {
@@ -242,7 +363,7 @@ std::vector<std::string> example_run() {
 // run_start: the line where a document's example run starts: the first that holds the name's
 // prompt with an answer after it, where a list of the questions holds the prompt alone.
 std::optional<std::size_t> run_start(const std::vector<std::string>& lines) {
-    const std::string prompt = spaced(kNamePrompt) + " ";
+    const std::string prompt = with_blanks_collapsed(kNamePrompt) + " ";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t text = lines[i].find_first_not_of(" \t");
         if (text != std::string::npos && lines[i].compare(text, prompt.size(), prompt) == 0) {
@@ -266,7 +387,8 @@ std::string run_difference(const std::vector<std::string>& lines, std::size_t st
         }
         const std::string& got = lines[start + i];
         const bool goes_on = i + 1 == run.size() && got.size() > want.size() &&
-                             got.compare(0, want.size(), want) == 0 && !runs_on(got[want.size()]);
+                             got.compare(0, want.size(), want) == 0 &&
+                             !extends_a_message(got[want.size()]);
         if (got != want && !goes_on) {
             return "line " + std::to_string(i + 1) + " of the run is " +
                    testing::PrintToString(got) + " where the program shows " +
@@ -291,22 +413,23 @@ std::string outside_the_run(const std::string& text) {
     return rest;
 }
 
-// opening: the first words of the message (spaced), as few as tell it from every other
-// message, and three at the least, so that a word of prose is not taken for a copy: where a
-// document writes them it begins a copy of that message, which must then be whole.
-std::string opening(const std::string& message, const std::vector<Message>& messages) {
+// distinguishing_words: the first words of the message (its blanks collapsed), as few as tell
+// it from every other message, and three at the least, so that a word of prose is not taken
+// for a copy: where a document writes them it begins a copy of that message, which must then
+// be whole.
+std::string distinguishing_words(const std::string& message, const std::vector<Message>& messages) {
     static constexpr int kFewestWords = 3;
-    int words = 0;
+    int count = 0;
     for (std::size_t end = message.find(' ');; end = message.find(' ', end + 1)) {
-        std::string first = message.substr(0, end);
-        ++words;
+        std::string words = message.substr(0, end);
+        ++count;
         const bool shared = std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
-            const std::string other = spaced(m.text);
-            return other != message && other.compare(0, first.size(), first) == 0 &&
-                   (other.size() == first.size() || other[first.size()] == ' ');
+            const std::string other = with_blanks_collapsed(m.text);
+            return other != message && other.compare(0, words.size(), words) == 0 &&
+                   (other.size() == words.size() || other[words.size()] == ' ');
         });
-        if (end == std::string::npos || (words >= kFewestWords && !shared)) {
-            return first;
+        if (end == std::string::npos || (count >= kFewestWords && !shared)) {
+            return words;
         }
     }
 }
@@ -339,41 +462,42 @@ std::size_t copies_of(const std::string& text, const std::string& needle) {
 
 // quote_faults: what is wrong with the text's copies of the messages, its blanks and line ends
 // run together: a message it has no copy of, and a copy begun as a message begins that does
-// not go on as it does. Messages that begin alike are told apart by their openings. Blanks in
-// a row inside a message (the trace's, the closing message's) are the console's layout, and no
-// document wraps them: each copy holds them as the program writes them.
+// not go on as it does. Messages that begin alike are told apart by their distinguishing
+// words. Blanks in a row inside a message (the trace's, the closing message's) are the
+// console's layout, and no document wraps them: each copy holds them as the program writes
+// them.
 std::vector<Fault> quote_faults(const std::string& text, const std::vector<Message>& quotes) {
-    const std::string document = spaced(text);
+    const std::string collapsed_text = with_blanks_collapsed(text);
     std::vector<Fault> faults;
     for (const Message& message : quotes) {
-        const std::string whole = spaced(message.text);
-        const std::string first = opening(whole, kListedInTheManual);
+        const std::string collapsed = with_blanks_collapsed(message.text);
+        const std::string start = distinguishing_words(collapsed, kEveryListedMessage);
         const std::size_t begin = message.text.find_first_not_of(" \n");
-        const std::string laid_out =
+        const std::string blanks_as_written =
             message.text.substr(begin, message.text.find_last_not_of(' ') + 1 - begin);
         std::size_t held_copies = 0;
-        bool held = false;
-        for (std::size_t at = document.find(first); at != std::string::npos;
-             at = document.find(first, at + 1)) {
-            if (at > 0 && is_word_character(document[at - 1])) {
+        for (std::size_t at = collapsed_text.find(start); at != std::string::npos;
+             at = collapsed_text.find(start, at + 1)) {
+            if (at > 0 && is_word_character(collapsed_text[at - 1])) {
                 continue;
             }
-            const std::size_t after = at + whole.size();
-            if (document.compare(at, whole.size(), whole) == 0 &&
-                (after >= document.size() || !is_word_character(document[after]))) {
-                held = true;
+            const std::size_t after = at + collapsed.size();
+            if (collapsed_text.compare(at, collapsed.size(), collapsed) == 0 &&
+                (after >= collapsed_text.size() || !is_word_character(collapsed_text[after]))) {
                 ++held_copies;
                 continue;
             }
-            faults.push_back({message.name, "a copy that differs: " +
-                                                document.substr(at, whole.size() + first.size())});
+            faults.push_back(
+                {message.name, "a copy that differs: " +
+                                   collapsed_text.substr(at, collapsed.size() + start.size())});
         }
-        if (!held) {
-            faults.push_back({message.name, "no copy of " + whole});
+        if (held_copies == 0) {
+            faults.push_back({message.name, "no copy of " + collapsed});
         }
-        if (laid_out.find("  ") != std::string::npos && copies_of(text, laid_out) != held_copies) {
-            faults.push_back({message.name,
-                              "a copy with other blanks than " + testing::PrintToString(laid_out)});
+        if (blanks_as_written.find("  ") != std::string::npos &&
+            copies_of(text, blanks_as_written) != held_copies) {
+            faults.push_back({message.name, "a copy with other blanks than " +
+                                                testing::PrintToString(blanks_as_written)});
         }
     }
     return faults;
@@ -418,24 +542,27 @@ TEST_P(DocumentTest, QuotesTheProgramsMessagesAsTheProgramWritesThem) {
     }
 }
 
-// The manual pages and the Windows guides list every message they quote; the README quotes
-// the messages only in its example run. Each copy in code holds the texts it writes or waits
-// for.
+// The manual pages and the Windows guides list every message but the kinds each may leave out;
+// the README quotes the messages only in its example run. Each copy in code holds the texts it
+// writes or waits for.
 INSTANTIATE_TEST_SUITE_P(
     Documents, DocumentTest,
     testing::Values(
-        Document{{"Manual", "man/aleatorio.1.in", Reading::kRendered}, kListedInTheManual},
+        Document{{"Manual", "man/aleatorio.1.in", Reading::kRendered},
+                 listed_but(kNotInTheManual, Trace::kAsItsPattern)},
         Document{{"SpanishManual", "man/es/aleatorio.1.in", Reading::kRendered},
-                 kListedInTheManual},
-        Document{{"WindowsGuide", "packaging/windows/README.txt.in", Reading::kAsWritten}, kListed},
+                 listed_but(kNotInTheManual, Trace::kAsItsPattern)},
+        Document{{"WindowsGuide", "packaging/windows/README.txt.in", Reading::kAsWritten},
+                 listed_but(kNotInTheGuides, Trace::kAsItsPattern)},
         Document{{"SpanishWindowsGuide", "packaging/windows/LEEME.txt.in", Reading::kAsWritten},
-                 kListed}),
+                 listed_but(kNotInTheGuides, Trace::kAsItsPattern)}),
     [](const testing::TestParamInfo<Document>& document) { return document.param.file.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, DocumentTest,
     testing::Values(
-        Document{{"EndToEndTests", "tests/e2e.h", Reading::kSource}, kEveryPiece},
+        Document{{"EndToEndTests", "tests/e2e.h", Reading::kSource},
+                 listed_but(kNotInTheEndToEndTests, Trace::kInItsParts)},
         Document{{"ShellPeer", "bench/peers/aleatorio.sh", Reading::kSource},
                  {kName, kSeconds, kMinimum, kMaximum, kRange, kOpen, kHead, kMiddle, kEnd}},
         Document{{"PythonPeer", "bench/peers/aleatorio.py", Reading::kSource},
@@ -470,7 +597,7 @@ TEST_P(QuoteFaultTest, HoldsEveryCopyOfEachMessage) {
     EXPECT_EQ(faulty, GetParam().faulty);
 }
 
-const std::string kRefusals =
+const std::string kListOfMessages =
     "No se puede abrir el archivo: x.csv\n"
     "No se puede escribir en el archivo: x.csv\n"
     "Respuesta no valida: se esperaba un numero entre 0 y 4294967295.\n"
@@ -479,26 +606,26 @@ const std::string kRefusals =
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, QuoteFaultTest,
-    testing::Values(QuoteCase{"EachWhole", kRefusals, {}},
-                    QuoteCase{"QuotedInProseToo",
-                              "stops with \"No se puede abrir el\n   archivo: \" and\n" + kRefusals,
-                              {}},
-                    QuoteCase{"OneOfAPairStale",
-                              replace_all(kRefusals, "escribir en el", "escribir el"),
-                              {"kWriteError", "kWriteError"}},
-                    QuoteCase{
-                        "OneOfAPairMissing",
-                        replace_all(kRefusals, "el nombre del fichero es demasiado largo.", ""),
-                        {"kNameTooLong"}},
-                    QuoteCase{"StaleCopyAfterARightOne",
-                              kRefusals + "Respuesta no valida: se esperaba un numero.\n",
-                              {"kInvalidNumber"}},
-                    QuoteCase{"BlanksOfTheLayoutRunTogether",
-                              replace_all(kRefusals, "finalizado.  ----", "finalizado. ----"),
-                              {"kClosing"}},
-                    QuoteCase{"RunsOnIntoAWord",
-                              replace_all(kRefusals, "largo.", "largo.s"),
-                              {"kNameTooLong", "kNameTooLong"}}),
+    testing::Values(
+        QuoteCase{"EachWhole", kListOfMessages, {}},
+        QuoteCase{"QuotedInProseToo",
+                  "stops with \"No se puede abrir el\n   archivo: \" and\n" + kListOfMessages,
+                  {}},
+        QuoteCase{"OneOfAPairStale",
+                  replace_all(kListOfMessages, "escribir en el", "escribir el"),
+                  {"kWriteError", "kWriteError"}},
+        QuoteCase{"OneOfAPairMissing",
+                  replace_all(kListOfMessages, "el nombre del fichero es demasiado largo.", ""),
+                  {"kNameTooLong"}},
+        QuoteCase{"StaleCopyAfterARightOne",
+                  kListOfMessages + "Respuesta no valida: se esperaba un numero.\n",
+                  {"kInvalidNumber"}},
+        QuoteCase{"BlanksOfTheLayoutRunTogether",
+                  replace_all(kListOfMessages, "finalizado.  ----", "finalizado. ----"),
+                  {"kClosing"}},
+        QuoteCase{"RunsOnIntoAWord",
+                  replace_all(kListOfMessages, "largo.", "largo.s"),
+                  {"kNameTooLong", "kNameTooLong"}}),
     [](const testing::TestParamInfo<QuoteCase>& c) { return c.param.label; });
 
 class ExampleRunTest : public testing::TestWithParam<File> {};
@@ -512,7 +639,7 @@ TEST_P(ExampleRunTest, ShowsTheRunAsTheConsoleShowsIt) {
     const std::vector<std::string> lines = lines_of(text_of(GetParam()));
     const std::optional<std::size_t> start = run_start(lines);
     ASSERT_TRUE(start) << GetParam().path << " shows no run that answers "
-                       << testing::PrintToString(spaced(kNamePrompt));
+                       << testing::PrintToString(with_blanks_collapsed(kNamePrompt));
     const std::string difference = run_difference(lines, *start, example_run());
     EXPECT_EQ(difference, "") << GetParam().path << ", from its line " << *start + 1;
 }
@@ -546,7 +673,7 @@ TEST_P(LinuxManualTest, NamesWindowsOnlyWhereItPointsToTheGuides) {
         } else if (section != kSection && line.find("Windows") != std::string::npos &&
                    line.find(kSection) == std::string::npos) {
             ADD_FAILURE() << GetParam().path << " tells of Windows under " << section << ": "
-                          << spaced(line);
+                          << with_blanks_collapsed(line);
         }
     }
     EXPECT_TRUE(has_section) << GetParam().path << " has no " << kSection

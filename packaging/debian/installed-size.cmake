@@ -8,12 +8,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT package MATCHES "\\.deb$")
         continue()
     endif()
-    if(NOT CPACK_ALEATORIO_DPKG_DEB)
-        message(FATAL_ERROR "The Debian package needs dpkg-deb")
-    endif()
     set(tree "${package}.tree")
     file(REMOVE_RECURSE "${tree}")
-    execute_process(COMMAND "${CPACK_ALEATORIO_DPKG_DEB}" --raw-extract "${package}" "${tree}"
+    execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${tree}"
                     COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB_RECURSE paths LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
     set(kib 0)
@@ -25,8 +22,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         elseif(IS_DIRECTORY "${tree}/${path}")
             math(EXPR kib "${kib} + 1")
             # Extracted under the maker's umask: put back the mode every folder is packed with.
-            file(CHMOD "${tree}/${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-                 GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+            file(CHMOD "${tree}/${path}" PERMISSIONS ${CPACK_ALEATORIO_OPEN_PERMISSIONS})
         else()
             file(SIZE "${tree}/${path}" bytes)
             math(EXPR kib "${kib} + (${bytes} + 1023) / 1024")
@@ -35,7 +31,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(READ "${tree}/DEBIAN/control" control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
     file(WRITE "${tree}/DEBIAN/control" "${control}")
-    execute_process(COMMAND "${CPACK_ALEATORIO_DPKG_DEB}" --root-owner-group -Zgzip -z9
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9
                             --build "${tree}" "${package}"
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${tree}")
