@@ -1,5 +1,5 @@
-# The packages CPack makes from this build: on Linux a Debian package, on Windows a zip. The
-# presets "package" and "package-windows" put them in build/packages, and packaging/release
+# The packages this build makes: on Linux a Debian package, by CPack, on Windows a zip. The
+# workflows "package" and "package-windows" put them in build/packages, and packaging/release
 # gathers them, with the source archive it makes, from a commit, in build/dist. They are named
 # by the whole version, a snapshot's included.
 set(CPACK_PACKAGE_VERSION ${ALEATORIO_VERSION})
@@ -9,14 +9,35 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
-    # The zip, made by packaging/windows/zip.cmake from one staged folder, with Python, which
-    # only CPack needs.
-    find_package(Python3 COMPONENTS Interpreter)
-    set(CPACK_GENERATOR External)
-    set(CPACK_MONOLITHIC_INSTALL ON)
-    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${ALEATORIO_VERSION}-win32)
-    set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/windows/zip.cmake)
-    set(CPACK_ALEATORIO_PYTHON ${Python3_EXECUTABLE})
+    # The target "zip", which the workflow package-windows builds: the install, stripped, under
+    # one top folder, by packaging/windows/zip.py, the same wherever it is made (CPack's own zip
+    # lists the files in the order the file system gives them and records the owner's user id),
+    # into build/packages beside the Debian packages. The install is the build's own, whatever
+    # the caller's CMAKE_INSTALL_MODE or DESTDIR, and every time in it is the commit's.
+    file(STRINGS packaging/windows/zip.py python_oldest REGEX "^PYTHON_OLDEST = ")
+    string(REGEX REPLACE "^PYTHON_OLDEST = \"(.*)\"$" "\\1" python_oldest "${python_oldest}")
+    find_package(Python3 ${python_oldest} COMPONENTS Interpreter)
+    set(zip_name ${PROJECT_NAME}-${ALEATORIO_VERSION}-win32)
+    set(zip_stage ${CMAKE_CURRENT_BINARY_DIR}/zip-stage)
+    set(zip_python ${Python3_EXECUTABLE})
+    if(NOT Python3_Interpreter_FOUND)
+        set(zip_python ${CMAKE_COMMAND} -E echo "The zip needs Python ${python_oldest} or later"
+                       "(python3), which configure did not find" COMMAND ${CMAKE_COMMAND} -E false)
+    endif()
+    # The strip stamps the program with SOURCE_DATE_EPOCH (empty, with the time it runs at).
+    set(zip_env --unset=CMAKE_INSTALL_MODE --unset=DESTDIR
+                SOURCE_DATE_EPOCH=${ALEATORIO_COMMIT_TIME})
+    add_custom_target(zip
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_stage}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_SOURCE_DIR}/build/packages
+        COMMAND ${CMAKE_COMMAND} -E env ${zip_env}
+                ${CMAKE_COMMAND} --install ${CMAKE_CURRENT_BINARY_DIR} --prefix ${zip_stage} --strip
+        COMMAND ${CMAKE_COMMAND} -E env ${zip_env} ${zip_python}
+                ${PROJECT_SOURCE_DIR}/packaging/windows/zip.py
+                ${PROJECT_SOURCE_DIR}/build/packages/${zip_name}.zip ${zip_stage} ${zip_name}
+        COMMENT "Making build/packages/${zip_name}.zip"
+        VERBATIM)
+    add_dependencies(zip aleatorio)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # The maintainer the Debian package and its changelog name: a role, not a person.
     set(ALEATORIO_MAINTAINER
@@ -66,11 +87,9 @@ before the next is shown. Its console text is in Spanish.")
 
 endif()
 
-# What the package scripts need: the time of the commit (packaging/cpack-time.cmake), gzip and
-# Python, read back by CPack from the CPACK_ variables.
+# What the package scripts need: the time of the commit (packaging/cpack-time.cmake), read
+# back by CPack from the CPACK_ variables.
 set(CPACK_ALEATORIO_COMMIT_TIME "${ALEATORIO_COMMIT_TIME}")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack-time.cmake)
-set(CPACK_ALEATORIO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 
 include(CPack)

@@ -1,5 +1,5 @@
 """Writes a zip of a folder's files under one top folder, the same bytes wherever it is run:
-the members sorted by name, each stamped with SOURCE_DATE_EPOCH (or now) in UTC, mode 0755
+the members sorted by name, each stamped with SOURCE_DATE_EPOCH (or, empty, now) in UTC, mode 0755
 for a program and 0644 for the rest, and nothing of the machine's users.
 
 usage: zip.py OUTPUT.zip FOLDER TOP
@@ -10,12 +10,16 @@ import sys
 import time
 import zipfile
 
+# The oldest Python this runs on: writestr's compresslevel came with 3.7. CMake's find and
+# packaging/release's up-front check read it here.
+PYTHON_OLDEST = "3.7"
+
 # The oldest time a zip can hold.
 ZIP_EPOCH = 315532800  # 1980-01-01 00:00:00 UTC
 
 
 def main(output, folder, top):
-    stamp = max(int(os.environ.get("SOURCE_DATE_EPOCH", time.time())), ZIP_EPOCH)
+    stamp = max(int(os.environ.get("SOURCE_DATE_EPOCH") or time.time()), ZIP_EPOCH)
     date_time = time.gmtime(stamp)[:6]
     names = []
     for parent, dirs, files in os.walk(folder):
