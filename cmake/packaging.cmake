@@ -58,7 +58,19 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         # Written only when it changes, so that the build compresses it again only then.
         file(CONFIGURE OUTPUT debian/changelog CONTENT "@changelog@" @ONLY)
         aleatorio_gzip(debian/changelog)
-        install(FILES packaging/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
+        # The copyright, in Debian's format, of LICENSE's holder and text: each line of the
+        # text indented by a space, and a blank one written " .".
+        file(READ LICENSE licence)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
+        if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+[^\n])\n*$")
+            message(FATAL_ERROR "LICENSE is not the MIT licence under one copyright line")
+        endif()
+        set(copyright ${CMAKE_MATCH_1})
+        string(REPLACE "\n\n" "\n.\n" licence "${CMAKE_MATCH_2}")
+        string(REPLACE "\n" "\n " licence " ${licence}")
+        configure_file(packaging/debian/copyright.in debian/copyright @ONLY)
+        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright
+                      ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.gz
                 DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
     endif()
 
