@@ -34,8 +34,7 @@ Traits::int_type skip_space(std::streambuf& buf) {
     return c;
 }
 
-// flush_prompt_and_check: flushes the prompt out; false, with the stream failed, when it cannot be
-// read.
+// flush_prompt_and_check: flushes the prompt out; false, the stream failed, when it can't be read.
 bool flush_prompt_and_check(std::istream& in) {
     // The sentry flushes the tied output, so the prompt is on the console before we wait.
     const std::istream::sentry ok(in, true);

@@ -52,8 +52,7 @@ std::size_t part_end(std::wstring_view path) {
     return std::min(path.find_first_of(L"\\/"), path.size());
 }
 
-// without_trailing_dots_and_spaces: a part as the system keeps it, its trailing dots and spaces
-// gone.
+// without_trailing_dots_and_spaces: a part as the system keeps it, those trailing ones gone.
 std::wstring_view without_trailing_dots_and_spaces(std::wstring_view part) {
     return part.substr(0, part.find_last_not_of(L". ") + 1);
 }
