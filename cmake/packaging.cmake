@@ -1,7 +1,8 @@
-# The packages this build makes: on Linux a Debian package, by CPack, on Windows a zip. The
-# workflows "package" and "package-windows" put them in build/packages, and packaging/release
-# gathers them, with the source archive it makes, from a commit, in build/dist. They are named
-# by the whole version, a snapshot's included.
+# The packages this build makes: on Linux a Debian package, by CPack (the target "package"), on
+# Windows a zip (the target "zip"). Both go to build/packages, and packaging/release gathers
+# them, with the source archive it makes, from a commit, in build/dist. They are named by the
+# whole version, a snapshot's included.
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_SOURCE_DIR}/build/packages)
 set(CPACK_PACKAGE_VERSION ${ALEATORIO_VERSION})
 set(CPACK_PACKAGE_VENDOR "The aleatorio authors")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
