@@ -1,8 +1,6 @@
 # CPack reads this as it makes each package. Every time a package holds is the time of the
 # commit it is made from, whoever makes it and when: SOURCE_DATE_EPOCH, which CPack and the
-# package scripts read, from the commit configure found (cmake/version.cmake). Times are
-# written in UTC, whatever the zone here.
-set(ENV{TZ} UTC)
+# package scripts read, from the commit configure found (cmake/version.cmake).
 if(CPACK_ALEATORIO_COMMIT_TIME MATCHES "^[0-9]+$")
     set(ENV{SOURCE_DATE_EPOCH} ${CPACK_ALEATORIO_COMMIT_TIME})
 else()

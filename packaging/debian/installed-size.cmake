@@ -5,9 +5,6 @@
 # dpkg-deb, which sorts the members and takes its times from SOURCE_DATE_EPOCH, and gives the
 # folders their modes whatever the umask it runs under.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-    if(NOT package MATCHES "\\.deb$")
-        continue()
-    endif()
     set(tree "${package}.tree")
     file(REMOVE_RECURSE "${tree}")
     execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${tree}"
@@ -17,8 +14,6 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     foreach(path IN LISTS paths)
         if(path MATCHES "^DEBIAN(/|$)")
             continue()
-        elseif(IS_SYMLINK "${tree}/${path}")
-            math(EXPR kib "${kib} + 1")
         elseif(IS_DIRECTORY "${tree}/${path}")
             math(EXPR kib "${kib} + 1")
             # Extracted under the maker's umask: put back the mode every folder is packed with.
