@@ -35,6 +35,9 @@ using aleatorio::ConsoleRead;
 
 constexpr char16_t kModelCtrlZ = 0x1A;
 constexpr char32_t kModelReplacement = 0xFFFD;
+// What decoded says of bytes that are no UTF-8: a value outside Unicode, since U+FFFD is itself
+// text that a well-formed EF BF BD decodes to.
+constexpr char32_t kNotUtf8 = 0x110000;
 
 bool model_high(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool model_low(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -71,21 +74,21 @@ std::u16string model_round_trip(const std::u16string& typed) {
 }
 
 // decoded: the code point of the whole sequence at the start of bytes, of length bytes, or
-// kModelReplacement when it is not valid UTF-8 (a byte that is no continuation, an overlong
-// form, a surrogate, beyond U+10FFFF).
+// kNotUtf8 when it is not valid UTF-8 (a byte that is no continuation, an overlong form, a
+// surrogate, beyond U+10FFFF).
 char32_t decoded(std::string_view bytes, std::size_t length) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     char32_t value = lead & (0x7FU >> length);
     for (std::size_t k = 1; k < length; ++k) {
         const auto byte = static_cast<unsigned char>(bytes[k]);
         if ((byte & 0xC0U) != 0x80) {
-            return kModelReplacement;
+            return kNotUtf8;
         }
         value = (value << 6) | (byte & 0x3FU);
     }
     const char32_t lowest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
     if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return kModelReplacement;
+        return kNotUtf8;
     }
     return value;
 }
@@ -106,7 +109,7 @@ bool completable(std::string_view start, std::size_t length) {
         for (const char fill : {'\x80', '\xBF'}) {
             std::string whole = t;
             whole.resize(length, fill);
-            if (decoded(whole, length) != kModelReplacement) {
+            if (decoded(whole, length) != kNotUtf8) {
                 return true;
             }
         }
@@ -152,8 +155,13 @@ std::u16string model_output(std::string_view bytes) {
             continue;
         }
         const char32_t code_point = decoded(rest, length);
-        shown(units, code_point);
-        i += code_point == kModelReplacement ? 1 : length;
+        if (code_point == kNotUtf8) {
+            shown(units, kModelReplacement);
+            ++i;
+        } else {
+            shown(units, code_point);
+            i += length;
+        }
     }
     return units;
 }
