@@ -180,8 +180,11 @@ public:
     std::size_t position() const { return static_cast<std::size_t>(gptr() - eback()); }
 };
 
-// Stored by no read that fails.
+// Stored by no read that fails. Any number is also an answer a read may rightly store, so the
+// number read alone starts from another than the dialogue's: a refused read that stores the
+// one, the other sees.
 constexpr std::uint32_t kUntouchedValue = 2718281828U;
+constexpr std::uint32_t kOtherUntouchedValue = 3141592653U;
 const char kUntouchedWord[] = "untouched";
 
 // check_read: holds one read's outcome, already made, to the model's.
@@ -204,13 +207,13 @@ void check_read(const char* stream, const char* read, std::size_t start, const E
 // it succeeds, with `at` moved to where the input continues.
 template <typename Buf>
 bool check_number(const char* stream, const std::string& bytes, std::size_t& at, std::istream& in,
-                  const Buf& buf) {
+                  const Buf& buf, std::uint32_t untouched = kUntouchedValue) {
     const std::size_t start = at;
     const Expected e = model_number(bytes, start);
-    std::uint32_t value = kUntouchedValue;
+    std::uint32_t value = untouched;
     const Answer got = aleatorio::read_number(in, value);
     check_read(stream, "number", start, e, got, in, buf);
-    const std::uint32_t want = got == Answer::kRead ? e.value : kUntouchedValue;
+    const std::uint32_t want = got == Answer::kRead ? e.value : untouched;
     check(value == want, stream, "number", start,
           "value " + std::to_string(value) + ", expected " + std::to_string(want));
     at = e.end;
@@ -283,7 +286,7 @@ void check_all(const std::string& bytes) {
         StringBuf buf(bytes);
         std::istream in(&buf);
         std::size_t at = 0;
-        if (check_number("stringbuf", bytes, at, in, buf)) {
+        if (check_number("stringbuf", bytes, at, in, buf, kOtherUntouchedValue)) {
             check_rest("stringbuf", bytes, at, buf);
         }
     }
