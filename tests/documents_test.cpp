@@ -730,6 +730,78 @@ std::string fenced_block(const std::string& markdown, std::string_view needle) {
     }
 }
 
+// staged_install: this build installed as the README's install from the sources does, but into
+// the folder stage.
+testing::AssertionResult staged_install(const fs::path& stage) {
+    const std::optional<std::string> bash = e2e::on_path("bash");
+    if (!bash) {
+        return testing::AssertionFailure() << "no bash on PATH";
+    }
+    e2e::Child install({*bash, "-c", R"(DESTDIR="$1" "$2" --install "$3")", "install",
+                        stage.string(), ALEATORIO_CMAKE, ALEATORIO_BINARY_DIR},
+                       stage.string(), e2e::Console::kPipes);
+    install.close_input();
+    const std::optional<int> installed = install.wait_exit(std::chrono::seconds(60));
+    if (!installed || !WIFEXITED(*installed) || WEXITSTATUS(*installed) != 0) {
+        return testing::AssertionFailure() << install.output() << install.errors();
+    }
+    return testing::AssertionSuccess();
+}
+
+// The README's table of what each way of installing puts on the machine: its header, and the
+// column of each way.
+constexpr std::string_view kInstallTable = "| File | The Debian package | From the sources |";
+constexpr std::size_t kFromTheSources = 3;
+
+// listed_files: the paths in the column (counted from 1, as the cells are) of the Markdown table
+// whose header is header, each in backquotes; nothing when there is no such table.
+std::vector<std::string> listed_files(const std::string& markdown, std::string_view header,
+                                      std::size_t column) {
+    std::vector<std::string> files;
+    const std::size_t at = markdown.find("\n" + std::string(header) + "\n");
+    if (at == std::string::npos) {
+        return files;
+    }
+    std::istringstream rows(markdown.substr(at + 1));
+    std::string row;
+    std::getline(rows, row);  // the header
+    std::getline(rows, row);  // the line under it
+    while (std::getline(rows, row) && row.compare(0, 1, "|") == 0) {
+        std::istringstream cells(row);
+        std::string cell;
+        for (std::size_t i = 0; i <= column && std::getline(cells, cell, '|');) {
+            ++i;
+        }
+        const std::size_t open = cell.find('`');
+        const std::size_t close = cell.find('`', open + 1);
+        if (open != std::string::npos && close != std::string::npos) {
+            files.push_back(cell.substr(open + 1, close - open - 1));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// An install from the sources puts in the files the README's table says, each of them and no
+// other: a file dropped from the install rules, or added to them, and not to the README, fails
+// here (the package's column is held to the package itself in CI's package stage).
+TEST(ReadmeTest, InstallFromTheSourcesPutsInWhatTheReadmeLists) {
+    const std::vector<std::string> listed = listed_files(
+        contents(fs::path(ALEATORIO_SOURCE_DIR) / "README.md"), kInstallTable, kFromTheSources);
+    ASSERT_FALSE(listed.empty()) << "the README has no table headed " << kInstallTable;
+    TempDir stage;
+    ASSERT_TRUE(staged_install(stage.path()));
+    std::vector<std::string> installed;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage.path())) {
+        if (!entry.is_directory()) {
+            installed.push_back("/" + entry.path().lexically_relative(stage.path()).string());
+        }
+    }
+    std::sort(installed.begin(), installed.end());
+    EXPECT_EQ(installed, listed) << "the install from the sources puts in other files than the "
+                                    "README's table says";
+}
+
 // The README's removal of an install from the sources, run on an install staged in a folder
 // of its own, as it stands in the README but for sudo and the stage's folder in front of each
 // path: it leaves the folders a fresh Debian 12 already has, and nothing else.
@@ -741,14 +813,8 @@ TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
     ASSERT_FALSE(removal.empty()) << "the README gives no removal that reads the install's list";
 
     TempDir stage;
-    e2e::Child install({*bash, "-c", R"(DESTDIR="$1" "$2" --install "$3")", "install",
-                        stage.path().string(), ALEATORIO_CMAKE, ALEATORIO_BINARY_DIR},
-                       stage.path().string(), e2e::Console::kPipes);
-    install.close_input();
-    const std::optional<int> installed = install.wait_exit(std::chrono::seconds(60));
-    ASSERT_TRUE(installed && WIFEXITED(*installed) && WEXITSTATUS(*installed) == 0)
-        << install.output() << install.errors();
-    ASSERT_TRUE(fs::exists(stage.path() / "usr/local/bin/aleatorio")) << install.output();
+    ASSERT_TRUE(staged_install(stage.path()));
+    ASSERT_TRUE(fs::exists(stage.path() / "usr/local/bin/aleatorio"));
 
     // The list the install wrote names the files without the stage in front.
     const fs::path listed = stage.path() / "install_manifest.txt";
