@@ -31,15 +31,19 @@ TEST_P(RequestTest, TakesTheFirstOptionItKnows) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, RequestTest,
-    testing::Values(ArgumentsCase{{}, Request::kRun}, ArgumentsCase{{"--help"}, Request::kHelp},
-                    ArgumentsCase{{"--version"}, Request::kVersion},
-                    ArgumentsCase{{"datos", "--version"}, Request::kVersion},
-                    ArgumentsCase{{"--version", "--help"}, Request::kVersion},
-                    ArgumentsCase{{"--help", "--version"}, Request::kHelp},
-                    ArgumentsCase{{"datos"}, Request::kRun}, ArgumentsCase{{"-h"}, Request::kRun},
-                    ArgumentsCase{{"--Help"}, Request::kRun},
-                    ArgumentsCase{{"--versions"}, Request::kRun},
-                    ArgumentsCase{{"--"}, Request::kRun}, ArgumentsCase{{""}, Request::kRun}));
+    testing::Values(
+        ArgumentsCase{{}, Request::kRun}, ArgumentsCase{{"--help"}, Request::kHelp},
+        ArgumentsCase{{"--version"}, Request::kVersion},
+        ArgumentsCase{{"datos", "--version"}, Request::kVersion},
+        ArgumentsCase{{"--version", "--help"}, Request::kVersion},
+        ArgumentsCase{{"--help", "--version"}, Request::kHelp},
+        ArgumentsCase{{"datos"}, Request::kRun}, ArgumentsCase{{"-h"}, Request::kRun},
+        ArgumentsCase{{"--Help"}, Request::kRun}, ArgumentsCase{{"--versions"}, Request::kRun},
+        // Only the whole option is a request: neither a part of it nor more.
+        ArgumentsCase{{"--h"}, Request::kRun}, ArgumentsCase{{"--hel"}, Request::kRun},
+        ArgumentsCase{{"--helpx"}, Request::kRun}, ArgumentsCase{{"--hola"}, Request::kRun},
+        ArgumentsCase{{"--vers"}, Request::kRun}, ArgumentsCase{{"--version2"}, Request::kRun},
+        ArgumentsCase{{"--"}, Request::kRun}, ArgumentsCase{{""}, Request::kRun}));
 
 // The C++ standard lets argc be 0, with argv holding only the null pointer.
 TEST(RequestTest, NoProgramNameIsARun) {

@@ -1,13 +1,17 @@
 // End-to-end checks of the sample file while the run goes: records on disk as they are shown,
 // and what stays in the file when the disk, the console or the run itself fails.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -219,6 +223,68 @@ TEST_F(FileTest, TwoRunsIntoOneDeviceAtOnceBothRecord) {
     EXPECT_EQ(traces_in(dos.output()).size(), 1U) << dos.output();
     ASSERT_TRUE(exited_with(uno.wait_exit(kRunTimeout), 0)) << uno.output();
     EXPECT_EQ(traces_in(uno.output()).size(), 4U) << uno.output();
+}
+
+// read_until_closed: what the FIFO open at fd to read, without blocking, gets until its writer
+// closes it; nothing when no_writer_coming says so while none has opened it, or after a while.
+std::optional<std::string> read_until_closed(int fd,
+                                             const std::function<bool()>& no_writer_coming) {
+    constexpr int kSliceMs = 50;
+    std::string got;
+    const Clock::time_point deadline = Clock::now() + kRunTimeout;
+    while (Clock::now() < deadline) {
+        // A FIFO with no writer yet is neither readable nor hung up: only a writer that has
+        // come and gone ends the read.
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, kSliceMs) <= 0) {
+            if (no_writer_coming()) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) {
+            return got;
+        }
+        if (n > 0) {
+            got.append(buf, static_cast<std::size_t>(n));
+        } else if (errno != EAGAIN && errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// A FIFO with no reader holds the run at its open, with nothing shown, as a shell's redirect
+// into it would; once a reader comes, the run goes on and the reader gets every record.
+TEST_F(FileTest, FifoWithNoReaderIsWaitedOn) {
+    if (windows_program()) {
+        GTEST_SKIP() << "mkfifo makes a FIFO, a kind of file Windows does not have";
+    }
+    const fs::path fifo = dir_.path() / "datos.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << "mkfifo: " << std::strerror(errno);
+    Child child = start();
+    child.send("datos\n1\n1\n6\n");
+    child.close_input();
+    ASSERT_TRUE(child.wait_for(with_line_ends(kPrompts), kPromptTimeout)) << child.output();
+    // A refusal ends the run at once; a run that waits is still there a second later, however
+    // busy the machine.
+    EXPECT_FALSE(child.wait_exit(std::chrono::seconds(1)))
+        << "the run did not wait for a reader: " << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts)) << "shown before a reader came";
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << "the test could not open the FIFO: " << std::strerror(errno);
+    const std::optional<std::string> records = read_until_closed(
+        reader, [&child] { return child.wait_exit(milliseconds(1)).has_value(); });
+    ::close(reader);
+
+    ASSERT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0)) << child.output();
+    const std::vector<Trace> traces = traces_in(child.output());
+    ASSERT_EQ(traces.size(), 2U) << child.output();
+    EXPECT_EQ(child.output(), with_line_ends(kPrompts + trace_text(traces) + kClosing));
+    EXPECT_EQ(records, records_of(traces, traces.size()));
 }
 
 // The permissions a file has after a run, from before it (none: the run makes it).
