@@ -54,13 +54,14 @@ mkdir -p "$HOME"
 # ---- The stand-ins.
 #
 # One script under every name in bin/. cmake runs the real one but for --workflow, which stands
-# in for a build: it notes the descriptors it was given, and writes the file the release takes
-# (in descriptors.PRESET.CHECKOUT; STAND_IN_FAIL=PRESET fails that build instead; STAND_IN_FILL=SIZE writes a package that
-# large, after a log line cut short). python3 and cmake --version say the versions STAND_IN_PYTHON
-# and STAND_IN_CMAKE give. Every other tool of the release's line stands in by doing nothing;
-# git, gzip, tar, mkdir, mv, rm and sha256sum are the real ones. The first of them whose name
-# and arguments match the pattern (grep -E) in "$sandbox/pause" holds the run, "before" it runs
-# or "after", until "$sandbox/hold" is gone: it renames the pause to "$sandbox/matched", so
+# in for a build: it notes the descriptors it was given (in descriptors.PRESET.CHECKOUT), and
+# writes the file the release takes; STAND_IN_FAIL=PRESET fails that build instead, and
+# STAND_IN_FILL=SIZE writes a package that large, after a log line cut short. python3 and
+# cmake --version say the versions STAND_IN_PYTHON and STAND_IN_CMAKE give. Every other tool of
+# the release's line stands in by doing nothing; git, gzip, tar, mkdir, mv, rm and sha256sum are
+# the real ones. Any of them whose name and arguments match STAND_IN_FAIL_AT (grep -E) fails.
+# The first of them that matches the pattern in "$sandbox/pause" holds the run, "before" it
+# runs or "after", until "$sandbox/hold" is gone: it renames the pause to "$sandbox/matched", so
 # that no later command holds the run, and writes itself into "$sandbox/paused" once it holds
 # it. Each leaves "$sandbox/began", the sign that a run has started its commands.
 bin=$sandbox/bin
@@ -89,7 +90,10 @@ hold() {
     done
 }
 [ "$when" != before ] || hold "$@"
-if [ "$name" = cmake ] && [ "${1:-}" = --workflow ]; then
+if [ -n "${STAND_IN_FAIL_AT:-}" ] && grep -qE -- "$STAND_IN_FAIL_AT" <<<"$name $*"; then
+    echo "$name: fails, as asked" >&2
+    status=1
+elif [ "$name" = cmake ] && [ "${1:-}" = --workflow ]; then
     preset=$3 here=${PWD##*/} checkout=${PWD%/build/release-tree/*}
     ls -l "/proc/$$/fd" >"$sandbox/descriptors.$preset.${checkout##*/}"
     echo "-- the stand-in build of $preset in $here"
@@ -348,6 +352,15 @@ case_FailedReleaseKeepsTheLastOne() {
             fail "failing in $preset, it left: $(build_contents "$checkout")"
         echo "failing in $preset: the last release kept, nothing left; $(last_line "$sandbox/failed.log")"
     done
+    # The second rename failing, once the first has moved the last release aside: it goes back.
+    STAND_IN_FAIL_AT='^mv .*/dist .*/build/dist$' release "$checkout" "$sandbox/failed.log"
+    [ "$status" -eq 1 ] && [ "$(last_line "$sandbox/failed.log")" = \
+        "error: release: failed while putting the files into build/dist (status 1)" ] ||
+        fail "failing at the second rename, it ended $status: $(cat "$sandbox/failed.log")"
+    dist_is marked "$checkout"
+    [ "$(build_contents "$checkout")" = "$before" ] ||
+        fail "failing at the second rename, it left: $(build_contents "$checkout")"
+    echo "failing at the second rename: the last release back; $(last_line "$sandbox/failed.log")"
 }
 
 case_OneReleaseAtATimeInACheckout() {
