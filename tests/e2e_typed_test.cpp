@@ -75,6 +75,19 @@ protected:
             return testing::AssertionFailure() << "prompt not shown: " << prompt << "\n"
                                                << joined(terminal_->screen());
         }
+        return type_line(text);
+    }
+
+    // type_line: types text, then Enter, once the console reads the keys as the program's.
+    testing::AssertionResult type_line(const std::string& text) const {
+        // Wine's console takes the terminal raw at the program's first read, a moment after
+        // the first prompt is shown, and from then on echoes each key it reads itself. A key
+        // typed in that moment is echoed by the terminal and then by Wine, and shows twice. A
+        // Linux program leaves the terminal as it is, which echoes each key once.
+        if (windows_program() && !terminal_->wait_for_raw_mode(kPromptTimeout)) {
+            return testing::AssertionFailure() << "Wine's console never took the terminal raw\n"
+                                               << joined(terminal_->screen());
+        }
         terminal_->type(text);
         terminal_->press("Enter");
         return testing::AssertionSuccess();

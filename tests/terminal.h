@@ -47,6 +47,9 @@ public:
     bool wait_for_last_line(const std::string& line, std::chrono::milliseconds timeout) const;
     // wait_for_screen: waits until some line on the screen begins with text.
     bool wait_for_screen(const std::string& text, std::chrono::milliseconds timeout) const;
+    // wait_for_raw_mode: waits until the program has taken the pane's terminal raw, so that the
+    // terminal no longer echoes keys itself; false on a timeout or once the program has ended.
+    bool wait_for_raw_mode(std::chrono::milliseconds timeout) const;
     // wait_exit: waits until the program has ended; nothing on a timeout.
     std::optional<Exit> wait_exit(std::chrono::milliseconds timeout) const;
 
@@ -54,16 +57,21 @@ private:
     std::string tmux(const std::vector<std::string>& arguments) const;
     // status: the exit status the pane's shell wrote down, once the program has ended.
     std::optional<int> status() const;
-    // wait_until: waits until shown holds for the screen's lines; false on a timeout or once
-    // the program has ended without it.
-    bool wait_until(const std::function<bool(const std::vector<std::string>&)>& shown,
-                    std::chrono::milliseconds timeout) const;
+    // raw_mode: whether the pane's terminal neither echoes keys nor edits lines itself.
+    bool raw_mode() const;
+    // wait_until: waits until done holds; false on a timeout or once the program has ended
+    // without it.
+    bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
+    // wait_until_shown: wait_until for the screen's lines.
+    bool wait_until_shown(const std::function<bool(const std::vector<std::string>&)>& shown,
+                          std::chrono::milliseconds timeout) const;
 
     std::string program_;
     TempDir home_;  // the server's socket and configuration, apart from the program's folder
     std::string socket_;
     std::string config_;
     std::string status_;
+    std::string tty_;  // the pane's terminal, as the program in it opens it
 };
 
 }  // namespace e2e
