@@ -44,7 +44,7 @@ std::string trimmed_right(std::string line) {
 std::optional<std::string> Terminal::tmux_program() { return on_path("tmux"); }
 
 Terminal::Terminal(const std::vector<std::string>& command, const std::string& dir,
-                   const std::string& locale)
+                   const std::string& locale, const Redirection& redirection)
     : program_(tmux_program().value_or("tmux")),
       socket_((home_.path() / "socket").string()),
       config_((home_.path() / "tmux.conf").string()),
@@ -62,9 +62,19 @@ Terminal::Terminal(const std::vector<std::string>& command, const std::string& d
     // not an ignored signal, so the program still gets Ctrl-C with its default handling, and
     // the shell goes on to write the status (128 and the signal's number for a signal).
     std::string shell_command = "trap : INT;";
+    if (redirection.piped_input) {
+        // A pipe, as a script's answers come: the shell's own < would give the program a file.
+        const std::string input = (home_.path() / "input").string();
+        std::ofstream(input, std::ios::binary) << *redirection.piped_input;
+        shell_command += " cat " + shell_word(input) + " |";
+    }
     for (const std::string& word : command) {
         shell_command += " " + shell_word(word);
     }
+    if (redirection.output_file) {
+        shell_command += " >" + shell_word(*redirection.output_file);
+    }
+    // The status of a pipeline is its last command's, the program's.
     shell_command += "; echo $? >" + shell_word(status_ + ".new") + " && mv " +
                      shell_word(status_ + ".new") + " " + shell_word(status_);
     tmux({"new-session", "-d", "-s", kSession, "-x", "80", "-y", "24", "-c", dir, "-e",
