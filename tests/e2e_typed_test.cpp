@@ -1,6 +1,7 @@
 // Sessions typed at a terminal emulator and read off its screen, as a person at a console
-// types and reads. Wine gives a Windows build run there a Windows console, in the code pages
-// of the locale the terminal has.
+// types and reads, and sessions with one side of the console at the terminal and the other
+// redirected. Wine gives a Windows build run there a Windows console, in the code pages of the
+// locale the terminal has.
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -73,6 +74,19 @@ protected:
     testing::AssertionResult answer(const std::string& prompt, const std::string& text) const {
         if (!terminal_->wait_for_last_line(prompt_line(prompt), kPromptTimeout)) {
             return testing::AssertionFailure() << "prompt not shown: " << prompt << "\n"
+                                               << joined(terminal_->screen());
+        }
+        return type_line(text);
+    }
+
+    // type_line: types text, then Enter, once the console reads the keys as the program's.
+    testing::AssertionResult type_line(const std::string& text) const {
+        // Wine's console takes the terminal raw at the program's first read, a moment after
+        // the first prompt is shown, and from then on echoes each key it reads itself. A key
+        // typed in that moment is echoed by the terminal and then by Wine, and shows twice. A
+        // Linux program leaves the terminal as it is, which echoes each key once.
+        if (windows_program() && !terminal_->wait_for_raw_mode(kPromptTimeout)) {
+            return testing::AssertionFailure() << "Wine's console never took the terminal raw\n"
                                                << joined(terminal_->screen());
         }
         terminal_->type(text);
@@ -261,6 +275,75 @@ TEST_F(TypedSessionTest, CtrlCLeavesEveryShownRecord) {
     ASSERT_GE(traces.size(), 2U) << joined(screen);
     EXPECT_LT(traces.size(), 10U) << "the run was not cut short";
     EXPECT_EQ(dir_.read("datos.csv"), records_of(traces, traces.size()));
+}
+
+// One side of the console at the terminal, the other redirected, as a shell or cmd does it: each
+// side is read or written as its own kind asks, whatever the other's is.
+class RedirectedSideTest : public TypedSessionTest {};
+
+// Typed at the terminal, with the output into a file, as "aleatorio > salida.txt": the file
+// holds the run as the program writes a file, and the name typed names the sample file. The
+// answers are typed as their prompts reach the file, since the screen shows only their echo.
+TEST_F(RedirectedSideTest, OutputIntoAFileHoldsTheRunAsWritten) {
+    const fs::path output = dir_.path() / "salida.txt";
+    const std::string name = "se\u00f1al";
+    terminal_.emplace(program().command, dir_.path().string(), kSpanish,
+                      Redirection{std::nullopt, output.string()});
+    const std::pair<std::string, std::string> steps[] = {
+        {kNamePrompt, name}, {kSecondsPrompt, "2"}, {kMinimumPrompt, "5"}, {kMaximumPrompt, "7"}};
+    std::string prompts;
+    for (const auto& [prompt, text] : steps) {
+        prompts += prompt;
+        const std::string written = with_line_ends(prompts);
+        ASSERT_TRUE(
+            terminal_->wait_until([&] { return contents(output) == written; }, kPromptTimeout))
+            << "prompt not written: " << prompt << "\nthe file holds: " << contents(output)
+            << "\nthe screen:\n"
+            << joined(terminal_->screen());
+        ASSERT_TRUE(type_line(text));
+    }
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 0) << joined(terminal_->screen());
+
+    const std::string written = contents(output);
+    const std::vector<Trace> traces = traces_in(written);
+    ASSERT_EQ(traces.size(), 3U) << written;
+    EXPECT_EQ(written, with_line_ends(kPrompts + trace_text(traces) + kClosing));
+    EXPECT_EQ(dir_.read(name + ".csv"), records_of(traces, 3));
+    std::vector<fs::path> files = files_under(dir_.path());
+    std::sort(files.begin(), files.end());
+    std::vector<fs::path> expected = {dir_.path() / (name + ".csv"), output};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+}
+
+// Answers piped in, as "type respuestas.txt | aleatorio", with the output at the terminal: the
+// screen shows the run, the answers unechoed, and the name read from the pipe names the file.
+TEST_F(RedirectedSideTest, PipedAnswersShowTheRunOnScreen) {
+    const std::string name = "se\u00f1al";
+    terminal_.emplace(program().command, dir_.path().string(), kSpanish,
+                      Redirection{name + "\n1\n1\n6\n", std::nullopt});
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 0) << joined(terminal_->screen());
+
+    const std::vector<std::string> screen = terminal_->screen();
+    const std::vector<Trace> traces = traces_on(screen);
+    ASSERT_EQ(traces.size(), 2U) << joined(screen);
+    EXPECT_EQ(joined(screen), joined(screen_lines(kPrompts + trace_text(traces) + kClosing)));
+    EXPECT_EQ(files_under(dir_.path()), std::vector<fs::path>{dir_.path() / (name + ".csv")});
+    EXPECT_EQ(dir_.read(name + ".csv"), records_of(traces, 2));
+}
+
+// The name read from the pipe is shown on the screen as written, in a refusal.
+TEST_F(RedirectedSideTest, PipedNameIsShownOnScreenAsWritten) {
+    const std::string name = "se\u00f1al/datos";
+    terminal_.emplace(program().command, dir_.path().string(), kSpanish,
+                      Redirection{name + "\n1\n1\n6\n", std::nullopt});
+    const auto exit = terminal_->wait_exit(kRunTimeout);
+    ASSERT_TRUE(exit && exit->status == 1) << joined(terminal_->screen());
+    EXPECT_EQ(joined(terminal_->screen()),
+              joined(screen_lines(kPrompts + kOpenError + name + ".csv")));
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
 }
 
 }  // namespace

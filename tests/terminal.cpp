@@ -1,10 +1,14 @@
 #include "terminal.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -40,7 +44,7 @@ std::string trimmed_right(std::string line) {
 std::optional<std::string> Terminal::tmux_program() { return on_path("tmux"); }
 
 Terminal::Terminal(const std::vector<std::string>& command, const std::string& dir,
-                   const std::string& locale)
+                   const std::string& locale, const Redirection& redirection)
     : program_(tmux_program().value_or("tmux")),
       socket_((home_.path() / "socket").string()),
       config_((home_.path() / "tmux.conf").string()),
@@ -58,13 +62,24 @@ Terminal::Terminal(const std::vector<std::string>& command, const std::string& d
     // not an ignored signal, so the program still gets Ctrl-C with its default handling, and
     // the shell goes on to write the status (128 and the signal's number for a signal).
     std::string shell_command = "trap : INT;";
+    if (redirection.piped_input) {
+        // A pipe, as a script's answers come: the shell's own < would give the program a file.
+        const std::string input = (home_.path() / "input").string();
+        std::ofstream(input, std::ios::binary) << *redirection.piped_input;
+        shell_command += " cat " + shell_word(input) + " |";
+    }
     for (const std::string& word : command) {
         shell_command += " " + shell_word(word);
     }
+    if (redirection.output_file) {
+        shell_command += " >" + shell_word(*redirection.output_file);
+    }
+    // The status of a pipeline is its last command's, the program's.
     shell_command += "; echo $? >" + shell_word(status_ + ".new") + " && mv " +
                      shell_word(status_ + ".new") + " " + shell_word(status_);
     tmux({"new-session", "-d", "-s", kSession, "-x", "80", "-y", "24", "-c", dir, "-e",
           "LC_ALL=" + locale, shell_command});
+    tty_ = trimmed_right(tmux({"display-message", "-p", "-t", kSession, "#{pane_tty}"}));
 }
 
 Terminal::~Terminal() {
@@ -115,13 +130,29 @@ std::optional<int> Terminal::status() const {
     return std::nullopt;
 }
 
-bool Terminal::wait_until(const std::function<bool(const std::vector<std::string>&)>& shown,
+bool Terminal::raw_mode() const {
+    // Opened for each look, so that no descriptor of the test's holds the pane's terminal.
+    const int fd = open(tty_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::runtime_error("cannot open the pane's terminal " + tty_ + ": " +
+                                 std::strerror(errno));
+    }
+    termios mode{};
+    const bool read = tcgetattr(fd, &mode) == 0;
+    close(fd);
+    if (!read) {
+        throw std::runtime_error("cannot read the mode of the pane's terminal " + tty_);
+    }
+    return (mode.c_lflag & (ECHO | ICANON)) == 0;
+}
+
+bool Terminal::wait_until(const std::function<bool()>& done,
                           std::chrono::milliseconds timeout) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        // Read before the screen: a program that has ended has shown all it will.
+        // Read before the rest: a program that has ended has shown all it will.
         const bool over = status().has_value();
-        if (shown(screen())) {
+        if (done()) {
             return true;
         }
         if (over || std::chrono::steady_clock::now() >= deadline) {
@@ -131,10 +162,15 @@ bool Terminal::wait_until(const std::function<bool(const std::vector<std::string
     }
 }
 
+bool Terminal::wait_until_shown(const std::function<bool(const std::vector<std::string>&)>& shown,
+                                std::chrono::milliseconds timeout) const {
+    return wait_until([&] { return shown(screen()); }, timeout);
+}
+
 bool Terminal::wait_for_last_line(const std::string& line,
                                   std::chrono::milliseconds timeout) const {
     const std::string wanted = trimmed_right(line);
-    return wait_until(
+    return wait_until_shown(
         [&](const std::vector<std::string>& lines) {
             return !lines.empty() && lines.back() == wanted;
         },
@@ -142,13 +178,17 @@ bool Terminal::wait_for_last_line(const std::string& line,
 }
 
 bool Terminal::wait_for_screen(const std::string& text, std::chrono::milliseconds timeout) const {
-    return wait_until(
+    return wait_until_shown(
         [&](const std::vector<std::string>& lines) {
             return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
                 return line.compare(0, text.size(), text) == 0;
             });
         },
         timeout);
+}
+
+bool Terminal::wait_for_raw_mode(std::chrono::milliseconds timeout) const {
+    return wait_until([this] { return raw_mode(); }, timeout);
 }
 
 std::optional<Exit> Terminal::wait_exit(std::chrono::milliseconds timeout) const {

@@ -21,15 +21,23 @@ struct Exit {
     std::optional<int> signal;
 };
 
+// The sides of the pane's command that are not the terminal, as a shell redirects them: what
+// is not named stays on the terminal, and so do the command's errors.
+struct Redirection {
+    std::optional<std::string> piped_input;  // what the command reads, through a pipe
+    std::optional<std::string> output_file;  // where its output goes, from the pane's folder
+};
+
 class Terminal {
 public:
     // tmux_program: the tmux on PATH, or nothing when there is none.
     static std::optional<std::string> tmux_program();
 
     // Starts command in a pane of 80 by 24 characters, in the working directory dir, with
-    // LC_ALL set to locale (which is how Wine picks the console's code page).
+    // LC_ALL set to locale (which is how Wine picks the console's code page), and its input or
+    // output redirected as redirection says.
     Terminal(const std::vector<std::string>& command, const std::string& dir,
-             const std::string& locale);
+             const std::string& locale, const Redirection& redirection = {});
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -47,6 +55,12 @@ public:
     bool wait_for_last_line(const std::string& line, std::chrono::milliseconds timeout) const;
     // wait_for_screen: waits until some line on the screen begins with text.
     bool wait_for_screen(const std::string& text, std::chrono::milliseconds timeout) const;
+    // wait_for_raw_mode: waits until the program has taken the pane's terminal raw, so that the
+    // terminal no longer echoes keys itself; false on a timeout or once the program has ended.
+    bool wait_for_raw_mode(std::chrono::milliseconds timeout) const;
+    // wait_until: waits until done holds; false on a timeout or once the program has ended
+    // without it.
+    bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) const;
     // wait_exit: waits until the program has ended; nothing on a timeout.
     std::optional<Exit> wait_exit(std::chrono::milliseconds timeout) const;
 
@@ -54,16 +68,18 @@ private:
     std::string tmux(const std::vector<std::string>& arguments) const;
     // status: the exit status the pane's shell wrote down, once the program has ended.
     std::optional<int> status() const;
-    // wait_until: waits until shown holds for the screen's lines; false on a timeout or once
-    // the program has ended without it.
-    bool wait_until(const std::function<bool(const std::vector<std::string>&)>& shown,
-                    std::chrono::milliseconds timeout) const;
+    // raw_mode: whether the pane's terminal neither echoes keys nor edits lines itself.
+    bool raw_mode() const;
+    // wait_until_shown: wait_until for the screen's lines.
+    bool wait_until_shown(const std::function<bool(const std::vector<std::string>&)>& shown,
+                          std::chrono::milliseconds timeout) const;
 
     std::string program_;
     TempDir home_;  // the server's socket and configuration, apart from the program's folder
     std::string socket_;
     std::string config_;
     std::string status_;
+    std::string tty_;  // the pane's terminal, as the program in it opens it
 };
 
 }  // namespace e2e
