@@ -7,7 +7,10 @@
 // example run is held line for line, as a console shows it, and the list of the messages
 // beside it on its own, so that neither copy can pass for the other. The messages are read
 // from src/messages.h itself, each placed by its kind, so that one added there is held too.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -730,13 +733,38 @@ std::string fenced_block(const std::string& markdown, std::string_view needle) {
     }
 }
 
+// InstallLock: this build's installs one at a time, across the tests that run at once: each
+// rewrites the build's install_manifest.txt, under a test that reads it.
+class InstallLock {
+public:
+    InstallLock()
+        : fd_(::open((fs::path(ALEATORIO_BINARY_DIR) / "install.lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_EX);
+        }
+    }
+    ~InstallLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    InstallLock(const InstallLock&) = delete;
+    InstallLock& operator=(const InstallLock&) = delete;
+
+private:
+    int fd_;
+};
+
 // staged_install: this build installed as the README's install from the sources does, but into
-// the folder stage.
-testing::AssertionResult staged_install(const fs::path& stage) {
+// the folder stage; the list the install wrote goes to listed, each path with the stage in
+// front, as the README's removal reads it.
+testing::AssertionResult staged_install(const fs::path& stage, const fs::path& listed) {
     const std::optional<std::string> bash = e2e::on_path("bash");
     if (!bash) {
         return testing::AssertionFailure() << "no bash on PATH";
     }
+    const InstallLock lock;
     e2e::Child install({*bash, "-c", R"(DESTDIR="$1" "$2" --install "$3")", "install",
                         stage.string(), ALEATORIO_CMAKE, ALEATORIO_BINARY_DIR},
                        stage.string(), e2e::Console::kPipes);
@@ -744,6 +772,11 @@ testing::AssertionResult staged_install(const fs::path& stage) {
     const std::optional<int> installed = install.wait_exit(std::chrono::seconds(60));
     if (!installed || !WIFEXITED(*installed) || WEXITSTATUS(*installed) != 0) {
         return testing::AssertionFailure() << install.output() << install.errors();
+    }
+    std::istringstream manifest(contents(fs::path(ALEATORIO_BINARY_DIR) / "install_manifest.txt"));
+    std::ofstream staged(listed);
+    for (std::string line; std::getline(manifest, line);) {
+        staged << stage.string() << line << '\n';
     }
     return testing::AssertionSuccess();
 }
@@ -790,7 +823,8 @@ TEST(ReadmeTest, InstallFromTheSourcesPutsInWhatTheReadmeLists) {
         contents(fs::path(ALEATORIO_SOURCE_DIR) / "README.md"), kInstallTable, kFromTheSources);
     ASSERT_FALSE(listed.empty()) << "the README has no table headed " << kInstallTable;
     TempDir stage;
-    ASSERT_TRUE(staged_install(stage.path()));
+    TempDir list;
+    ASSERT_TRUE(staged_install(stage.path(), list.path() / "install_manifest.txt"));
     std::vector<std::string> installed;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage.path())) {
         if (!entry.is_directory()) {
@@ -813,19 +847,9 @@ TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
     ASSERT_FALSE(removal.empty()) << "the README gives no removal that reads the install's list";
 
     TempDir stage;
-    ASSERT_TRUE(staged_install(stage.path()));
-    ASSERT_TRUE(fs::exists(stage.path() / "usr/local/bin/aleatorio"));
-
-    // The list the install wrote names the files without the stage in front.
     const fs::path listed = stage.path() / "install_manifest.txt";
-    {
-        std::istringstream manifest(
-            contents(fs::path(ALEATORIO_BINARY_DIR) / "install_manifest.txt"));
-        std::ofstream staged(listed);
-        for (std::string line; std::getline(manifest, line);) {
-            staged << stage.path().string() << line << '\n';
-        }
-    }
+    ASSERT_TRUE(staged_install(stage.path(), listed));
+    ASSERT_TRUE(fs::exists(stage.path() / "usr/local/bin/aleatorio"));
     std::string script = replace_all(removal, "sudo ", "");
     script = replace_all(script, "build/install_manifest.txt", listed.string());
     script = replace_all(script, " /usr/local/", " " + stage.path().string() + "/usr/local/");
