@@ -29,14 +29,14 @@ skip() {
         *) fail "cannot run: $* (CI runs every check)" ;;
     esac
 }
-for tool in git flock; do
+for tool in git flock ps; do
     command -v "$tool" >/dev/null || skip "$tool is not on the PATH"
 done
 
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/aleatorio-release-test.XXXXXX")
 cleanup() {
     # A release still held at a pause, or a child of one, is ended with the sandbox.
-    rm -f "$sandbox/hold"
+    rm -f "$sandbox"/hold*
     local pid
     for pid in $(jobs -p); do
         kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
@@ -58,12 +58,12 @@ mkdir -p "$HOME"
 # writes the file the release takes; STAND_IN_FAIL=PRESET fails that build instead, and
 # STAND_IN_FILL=SIZE writes a package that large, after a log line cut short. python3 and
 # cmake --version say the versions STAND_IN_PYTHON and STAND_IN_CMAKE give. Every other tool of
-# the release's line stands in by doing nothing; git, gzip, tar, mkdir, mv, rm and sha256sum are
-# the real ones. Any of them whose name and arguments match STAND_IN_FAIL_AT (grep -E) fails.
+# the release's line stands in by doing nothing; git, gzip, tar, mkdir, mv, rm, sha256sum and
+# flock are the real ones. Any of them whose name and arguments match STAND_IN_FAIL_AT (grep -E) fails.
 # The first of them that matches the pattern in "$sandbox/pause" holds the run, "before" it
-# runs or "after", until "$sandbox/hold" is gone: it renames the pause to "$sandbox/matched", so
-# that no later command holds the run, and writes itself into "$sandbox/paused" once it holds
-# it. Each leaves "$sandbox/began", the sign that a run has started its commands.
+# runs or "after", until the file the pause names ("$sandbox/hold") is gone: it renames the
+# pause to "$sandbox/matched", so that no later command holds the run, and writes itself into
+# "$sandbox/paused" once it holds it. Each leaves "$sandbox/began", the sign that a run has started its commands.
 bin=$sandbox/bin
 mkdir -p "$bin"
 cat >"$bin/stand-in" <<EOF
@@ -75,7 +75,8 @@ cat >>"$bin/stand-in" <<'EOF'
 PATH=${PATH#"$sandbox/bin:"}
 : >"$sandbox/began"
 when=""
-if [ -f "$sandbox/pause" ] && read -r when pattern <"$sandbox/pause" 2>/dev/null; then
+holding=hold
+if [ -f "$sandbox/pause" ] && read -r when holding pattern <"$sandbox/pause" 2>/dev/null; then
     { grep -qE -- "$pattern" <<<"$name $*" && mv "$sandbox/pause" "$sandbox/matched"; } 2>/dev/null ||
         when=""
 fi
@@ -85,7 +86,7 @@ hold() {
     local tick
     exec {tick}<> <(:)
     for _ in {1..600}; do
-        [ -e "$sandbox/hold" ] || break
+        [ -e "$sandbox/$holding" ] || break
         read -r -t 0.1 -u "$tick" || true
     done
 }
@@ -117,7 +118,7 @@ elif [ "$name" = cmake ] && [ "${1:-}" = --version ] && [ -n "${STAND_IN_CMAKE:-
 elif [ "$name" = python3 ]; then
     echo "Python ${STAND_IN_PYTHON:-3.11.2}"
     status=0
-elif [[ " cmake git gzip tar mkdir mv rm sha256sum " == *" $name "* ]]; then
+elif [[ " cmake git gzip tar mkdir mv rm sha256sum flock " == *" $name "* ]]; then
     status=0
     "$name" "$@" || status=$?
 else
@@ -127,7 +128,7 @@ fi
 exit "$status"
 EOF
 chmod +x "$bin/stand-in"
-for word in cmake git gzip tar mkdir mv rm sha256sum \
+for word in cmake git gzip tar mkdir mv rm sha256sum flock \
     $(sed -n 's/^release: //p' "$sources/packaging/apt-packages"); do
     [[ "$word" != *:* ]] || continue
     ln -sf stand-in "$bin/${word#*=}"
@@ -138,6 +139,7 @@ cat >"$bin/dpkg-query" <<'EOF'
 echo "install ok installed"
 EOF
 chmod +x "$bin/dpkg-query"
+"$bin/dpkg-query" >/dev/null 2>&1 || skip "the programs of $sandbox do not run (a noexec TMPDIR?)"
 PATH=$bin:$(dirname "$real_cmake"):$PATH
 export PATH
 
@@ -186,15 +188,17 @@ start_release() {
     local folder=$1 log=$2
     shift 2
     set -m
-    (cd "$folder" && exec packaging/release "$@") >"$log" 2>&1 &
+    # With the stops' default handling, whatever the shell that started the tests ignores.
+    (cd "$folder" && exec env --default-signal=INT,TERM,HUP packaging/release "$@") >"$log" 2>&1 &
     started=$!
     set +m
 }
-# pause WHEN PATTERN: the next run is held at the first command that matches PATTERN.
+# pause WHEN PATTERN [HOLD]: the next run is held at the first command that matches PATTERN,
+# while the file HOLD (hold) is there.
 pause() {
     rm -f "$sandbox/paused" "$sandbox/matched"
-    touch "$sandbox/hold"
-    echo "$1 $2" >"$sandbox/pause"
+    touch "$sandbox/${3:-hold}"
+    echo "$1 ${3:-hold} $2" >"$sandbox/pause"
 }
 # wait_paused: waits, ten seconds at most, until the run is held at its pause.
 wait_paused() {
@@ -204,7 +208,8 @@ wait_paused() {
     done
     fail "the run did not come to its pause ($(cat "$sandbox/pause" 2>/dev/null)) in ten seconds"
 }
-go_on() { rm -f "$sandbox/hold" "$sandbox/pause"; }
+# go_on [HOLD]: the run held while HOLD (hold) is there goes on.
+go_on() { rm -f "$sandbox/${1:-hold}"; }
 # ended PID: sets status to the exit status of the release PID once it ends; one still going
 # after a minute has hung, and is ended with its group.
 ended() {
@@ -221,14 +226,17 @@ ended() {
     status=0
     wait "$1" || status=$?
 }
-# stop HOW PID: Ctrl-C to the release's process group (INT), or SIGTERM to it alone (TERM).
+# stop HOW PID: Ctrl-C to the release's process group (INT), SIGTERM to it alone (TERM), or a
+# terminal's hang-up to the group (HUP).
 stop() {
     if [ "$1" = TERM ]; then
         kill -TERM "$2" 2>/dev/null || true
     else
-        kill -INT -- "-$2" 2>/dev/null || true
+        kill "-$1" -- "-$2" 2>/dev/null || true
     fi
 }
+# stop_status HOW: the status a run stopped so ends with, by the signal's number.
+stop_status() { echo $((128 + $(kill -l "$1"))); }
 # last_line LOG: the one line a run that failed ends with.
 last_line() { tail -n 1 "$1"; }
 # one_last_line LOG: fails unless the log ends with one error line, its only one.
@@ -279,7 +287,7 @@ steps=(
     "listing the files in SHA256SUMS|^sha256sum"
 )
 hash=$(git -C "$checkout" rev-parse HEAD)
-hash=${hash:0:7}
+hash=${hash:0:$("$real_cmake" -DVARIABLE=ALEATORIO_HASH_DIGITS -P "$checkout/cmake/version.cmake")}
 
 # ---- The cases.
 
@@ -289,13 +297,16 @@ case_NamesACommitByTheReleaseRule() {
     git clone -q "$checkout" "$past"
     git -C "$past" reset -q --hard HEAD~1
     local refusal="add a heading '## \[Unreleased\]'"
-    local merge
+    local merge release_tree
     merge=$(git -C "$past" commit-tree 'HEAD^{tree}' -p HEAD -p HEAD~1 -m "A merge that brings nothing")
+    release_tree=$(git -C "$past" rev-parse 'HEAD^{tree}')
     local rule_cases=(
         "passes|the release commit itself|true|may be named 1.1.0\$"
         "passes|a merge that brings nothing beside it|git -C \"\$past\" reset -q --hard $merge|may be named 1.1.0\$"
         "refused|an empty commit on it, which changes only the hash and time the archive carries|git -C \"\$past\" commit -q --allow-empty -m Nothing|$refusal"
         "refused|a change with no [Unreleased] heading|echo more >\"\$past/notes\" && git -C \"\$past\" add -A && git -C \"\$past\" commit -q -m More|$refusal"
+        "refused|a merge of the release that brings a change|git -C \"\$past\" reset -q --hard \$(git -C \"\$past\" commit-tree \$(echo more >\"\$past/notes\" && git -C \"\$past\" add -A && git -C \"\$past\" write-tree) -p HEAD -p HEAD~1 -m Brings)|$refusal"
+        "refused|a merge of two commits past the release, with its tree|a=\$(git -C \"\$past\" commit-tree $release_tree -p HEAD -m A) && b=\$(git -C \"\$past\" commit-tree $release_tree -p HEAD -m B) && git -C \"\$past\" reset -q --hard \$(git -C \"\$past\" commit-tree $release_tree -p \$a -p \$b -m Both)|$refusal"
         "passes|a change with an [Unreleased] heading|unreleased \"\$past\" && git -C \"\$past\" commit -q -a -m Unreleased|may be named 1.1.0+git"
     )
     local case wanted commit make words outcome release_commit
@@ -361,6 +372,19 @@ case_FailedReleaseKeepsTheLastOne() {
     [ "$(build_contents "$checkout")" = "$before" ] ||
         fail "failing at the second rename, it left: $(build_contents "$checkout")"
     echo "failing at the second rename: the last release back; $(last_line "$sandbox/failed.log")"
+    # And the rename that would put it back fails too: it stays, said where, and the next
+    # release puts it back.
+    STAND_IN_FAIL_AT='^mv -T .*/(dist|last) .*/build/dist$' release "$checkout" "$sandbox/failed.log"
+    [ "$status" -eq 1 ] && [[ "$(last_line "$sandbox/failed.log")" == "error: release: failed while putting the files into build/dist (status 1); the last release is in "*"/last, which the next release puts back" ]] ||
+        fail "failing at both renames, it ended $status: $(cat "$sandbox/failed.log")"
+    local kept=("$checkout"/build/release-run.*/last/marker)
+    [ ! -e "$checkout/build/dist" ] && [ -f "${kept[0]}" ] ||
+        fail "failing at both renames, it did not keep the last release: $(build_contents "$checkout")"
+    STAND_IN_FAIL=package release "$checkout" "$sandbox/failed.log"
+    dist_is marked "$checkout"
+    [ "$(build_contents "$checkout")" = "$before" ] ||
+        fail "the release after, it left: $(build_contents "$checkout")"
+    echo "failing at both renames: the last release kept in the run's folder, and put back by the next"
 }
 
 case_OneReleaseAtATimeInACheckout() {
@@ -384,6 +408,8 @@ case_OneReleaseAtATimeInACheckout() {
     ended "$first"
     [ "$status" -eq 0 ] || fail "the first release did not go on: $(cat "$sandbox/first.log")"
     dist_is new "$checkout"
+    # A release's build trees stay, for whoever looks into how it was made.
+    [ -d "$checkout/build/release-tree" ] || fail "the release did not keep its build trees"
     # The builds are given neither of its locks: one that outlived the release would hold it.
     local descriptors=$sandbox/descriptors.package.aleatorio descriptor
     grep -q -- "-> $checkout/build/release-tree" "$descriptors" || fail "the build's descriptors are not where they are read"
@@ -395,7 +421,7 @@ case_OneReleaseAtATimeInACheckout() {
 }
 
 # stopped_at STEP PATTERN HOW [TIMES]: a release held at the command PATTERN of STEP, stopped
-# HOW (INT, TERM) TIMES times in a row, a few milliseconds apart: it ends with the one line of
+# HOW (INT, TERM, HUP) TIMES times in a row, a few milliseconds apart: it ends with the one line of
 # that step, its processes gone, build/ as it was and the last release kept.
 stopped_at() {
     local step=$1 pattern=$2 how=$3 times=${4:-1} before wanted
@@ -409,8 +435,7 @@ stopped_at() {
     done
     go_on
     ended "$started"
-    wanted=130
-    [ "$how" = INT ] || wanted=143
+    wanted=$(stop_status "$how")
     step=${step//HASH/$hash}
     [ "$status" -eq "$wanted" ] && [ "$(last_line "$sandbox/stopped.log")" = "error: release: stopped while $step" ] ||
         fail "stopped ($how x$times) while $step, it ended $status: $(cat "$sandbox/stopped.log")"
@@ -440,6 +465,24 @@ case_StopAtAnyStepLeavesNothing() {
             stopped_at "${entry%%|*}" "${entry#*|}" "$how"
         done
     done
+    # A terminal that hangs up, as a closed window or a lost ssh session does.
+    for entry in "${steps[0]}" "${steps[6]}" "${steps[9]}"; do
+        stopped_at "${entry%%|*}" "${entry#*|}" HUP
+    done
+    # A script that started it stops with it at the same Ctrl-C: the run ends by its signal.
+    pause before "${steps[6]#*|}"
+    set -m
+    (cd "$checkout" && exec env --default-signal=INT bash -c 'packaging/release; echo "the caller went on"') \
+        >"$sandbox/caller.log" 2>&1 &
+    started=$!
+    set +m
+    wait_paused
+    stop INT "$started"
+    go_on
+    ended "$started"
+    ! grep -q "the caller went on" "$sandbox/caller.log" ||
+        fail "a script that started the release went on after Ctrl-C: $(cat "$sandbox/caller.log")"
+    echo "a script that started it, stopped with it: status $status"
     # --check, at its own steps: it checks only git and CMake.
     local before
     before=$(build_contents "$checkout")
@@ -559,6 +602,68 @@ case_StopDuringTheRenamesEndsAsMade() {
     done
 }
 
+case_OutputClosedStopsTheRunUntilTheRenames() {
+    echo "== the reader of the output gone: a stop before the renames, no failure after them"
+    a_last_release "$checkout"
+    local before statuses
+    before=$(build_contents "$checkout")
+    # head takes the first line and goes; the run's next line finds no reader.
+    pause before '^tar -xzf'
+    {
+        (cd "$checkout" && exec env --default-signal=PIPE packaging/release 2>"$sandbox/closed.log") |
+            { head -n 1 >/dev/null && go_on; }
+        statuses=("${PIPESTATUS[@]}")
+    } || true
+    [ "${statuses[0]}" -eq "$(stop_status PIPE)" ] &&
+        [[ "$(last_line "$sandbox/closed.log")" == "error: release: stopped while "* ]] ||
+        fail "its output closed, it ended ${statuses[0]}: $(cat "$sandbox/closed.log")"
+    one_last_line "$sandbox/closed.log"
+    dist_is marked "$checkout"
+    [ "$(build_contents "$checkout")" = "$before" ] || fail "its output closed, it left: $(build_contents "$checkout")"
+    echo "its output closed before the renames: status ${statuses[0]}, $(last_line "$sandbox/closed.log")"
+    # Gone while the new files take the last ones' place: the last lines find no reader, and
+    # the run is made all the same.
+    pause after '^mv .*/dist .*/build/dist$'
+    mkfifo "$sandbox/out"
+    start_release "$checkout" "$sandbox/out"
+    local reader
+    cat "$sandbox/out" >/dev/null &
+    reader=$!
+    wait_paused
+    kill "$reader" && wait "$reader" || true
+    go_on
+    ended "$started"
+    [ "$status" -eq 0 ] || fail "its output closed after the renames, it ended $status"
+    dist_is new "$checkout"
+    echo "its output closed after the renames: status 0, the new release in build/dist"
+}
+
+case_CheckKeepsItsFolderBesideAClearingRelease() {
+    echo "== a --check beside releases that clear leftovers is neither held up nor failed"
+    local pattern
+    # Its folder made but not yet opened, or opened but not yet locked: a release clears it,
+    # and the check makes another, which it locks, so that a second release leaves it alone.
+    for pattern in "after|^mkdir .*/build/release-run\." "before|^flock -n [0-9]+$"; do
+        pause "${pattern%%|*}" "${pattern#*|}"
+        start_release "$checkout" "$sandbox/check.log" --check
+        local check=$started
+        wait_paused
+        STAND_IN_FAIL=package release "$checkout" "$sandbox/clearing.log"
+        [ "$status" -eq 1 ] || fail "the clearing release ended $status: $(cat "$sandbox/clearing.log")"
+        pause before ALEATORIO_SNAPSHOT hold.again
+        go_on
+        wait_paused
+        STAND_IN_FAIL=package release "$checkout" "$sandbox/clearing.log"
+        [ "$status" -eq 1 ] || fail "the second clearing release ended $status: $(cat "$sandbox/clearing.log")"
+        go_on hold.again
+        ended "$check"
+        [ "$status" -eq 0 ] || fail "a --check held ${pattern%%|*} '${pattern#*|}' failed: $(cat "$sandbox/check.log")"
+        [ -z "$(build_contents "$checkout" | grep release-run)" ] ||
+            fail "the --check left: $(build_contents "$checkout")"
+        echo "a --check held ${pattern%%|*} '${pattern#*|}' while two releases cleared build/: $(last_line "$sandbox/check.log")"
+    done
+}
+
 case_NextReleaseClearsAKilledRun() {
     echo "== a run killed outright: the next release clears what it left, and puts the last one back"
     local entry when pattern dist before
@@ -628,11 +733,11 @@ case_RefusesUpFront() {
     done <<EOF
 $checkout|STAND_IN_PYTHON=3.6.15|this machine lacks: python3 3.7 or later ($bin/python3 is 3.6.15)
 $checkout|STAND_IN_CMAKE=3.22.1|this machine lacks: cmake 3.25.0 or later ($bin/cmake is 3.22.1)
-$checkout|GIT_DIR=$other/.git|git's environment names another repository than this checkout's: GIT_DIR=$other/.git (unset it, or run this in that repository's checkout)
-$checkout|GIT_WORK_TREE=$other|git's environment names another repository than this checkout's: GIT_WORK_TREE=$other (unset it, or run this in that repository's checkout)
-$worktree|GIT_DIR=$checkout/.git|git's environment names another repository than this checkout's: GIT_DIR=$checkout/.git (unset it, or run this in that repository's checkout)
+$checkout|GIT_DIR=\$other/.git|git's environment names another repository than this checkout's: GIT_DIR=$other/.git (unset it, or run this in that repository's checkout)
+$checkout|GIT_WORK_TREE=\$other|git's environment names another repository than this checkout's: GIT_WORK_TREE=$other (unset it, or run this in that repository's checkout)
+$worktree|GIT_DIR=\$checkout/.git|git's environment names another repository than this checkout's: GIT_DIR=$checkout/.git (unset it, or run this in that repository's checkout)
 $checkout|GIT_DIR=.git GIT_INDEX_FILE=.git/index.lock|
-$worktree|GIT_DIR=$checkout/.git/worktrees/worktree|
+$worktree|GIT_DIR=\$checkout/.git/worktrees/worktree|
 EOF
 }
 
