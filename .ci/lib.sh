@@ -65,3 +65,18 @@ wine_prefix() {
         wineserver -w
     fi
 }
+
+# ensure_locales LOCALE...: generates those of the locales given (as es_ES.UTF-8) that the
+# machine lacks, for the tools and tests that run in them.
+ensure_locales() {
+    local locale missing=()
+    for locale in "$@"; do
+        grep -qix "${locale/UTF-8/utf8}" <<<"$(locale -a)" || missing+=("$locale")
+    done
+    [ "${#missing[@]}" -gt 0 ] || return 0
+    echo "== generating locales: ${missing[*]}"
+    for locale in "${missing[@]}"; do
+        sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
+    done
+    locale-gen >/dev/null
+}
