@@ -29,7 +29,7 @@ skip() {
         *) fail "cannot run: $* (CI runs every check)" ;;
     esac
 }
-for tool in git flock ps; do
+for tool in git flock; do
     command -v "$tool" >/dev/null || skip "$tool is not on the PATH"
 done
 
@@ -210,12 +210,21 @@ wait_paused() {
 }
 # go_on [HOLD]: the run held while HOLD (hold) is there goes on.
 go_on() { rm -f "$sandbox/${1:-hold}"; }
+# process_state PID: the state of the process PID as the system tells it (R, S, Z...), or
+# nothing once it is gone. The fields of /proc/PID/stat after the program's name, which may hold
+# anything, in parentheses: the state, the parent, the process group...
+process_state() {
+    local fields
+    { read -r fields <"/proc/$1/stat"; } 2>/dev/null || return 0
+    read -ra fields <<<"${fields##*) }"
+    echo "${fields[0]}"
+}
 # ended PID: sets status to the exit status of the release PID once it ends; one still going
 # after a minute has hung, and is ended with its group.
 ended() {
     local state
     for _ in $(seq 600); do
-        state=$(ps -o stat= -p "$1" || true)
+        state=$(process_state "$1")
         [ -n "$state" ] && [[ "$state" != Z* ]] || break
         sleep 0.1
     done
@@ -270,7 +279,17 @@ a_last_release() {
     rm -rf "$1/build/release-tree"
 }
 # going GROUP: the processes of the group GROUP still running.
-going() { ps -e -o pgid=,stat=,args= | awk -v group="$1" '$1 == group && $2 !~ /^Z/'; }
+going() {
+    local stat fields pid
+    for stat in /proc/[0-9]*/stat; do
+        { read -r fields <"$stat"; } 2>/dev/null || continue
+        read -ra fields <<<"${fields##*) }"
+        pid=${stat#/proc/} && pid=${pid%/stat}
+        if [ "${fields[2]}" = "$1" ] && [ "${fields[0]}" != Z ]; then
+            echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+        fi
+    done
+}
 
 # The steps of a release, each with a command run in it to stop it at: the step's name as the
 # last line says it, and the pattern of the command.
