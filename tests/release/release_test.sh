@@ -59,11 +59,12 @@ mkdir -p "$HOME"
 # STAND_IN_FILL=SIZE writes a package that large, after a log line cut short. python3 and
 # cmake --version say the versions STAND_IN_PYTHON and STAND_IN_CMAKE give. Every other tool of
 # the release's line stands in by doing nothing; git, gzip, tar, mkdir, mv, rm, sha256sum and
-# flock are the real ones. Any of them whose name and arguments match STAND_IN_FAIL_AT (grep -E) fails.
-# The first of them that matches the pattern in "$sandbox/pause" holds the run, "before" it
-# runs or "after", until the file the pause names ("$sandbox/hold") is gone: it renames the
-# pause to "$sandbox/matched", so that no later command holds the run, and writes itself into
-# "$sandbox/paused" once it holds it. Each leaves "$sandbox/began", the sign that a run has started its commands.
+# flock are the real ones. Any of them whose name and arguments match STAND_IN_FAIL_AT (grep
+# -E) fails. The first of them that matches the pattern in "$sandbox/pause" holds the run,
+# "before" it runs or "after", until the file the pause names ("$sandbox/hold") is gone: it
+# renames the pause to "$sandbox/matched", so that no later command holds the run, and writes
+# itself into "$sandbox/paused" once it holds it. Each leaves "$sandbox/began", the sign that a
+# run has started its commands.
 bin=$sandbox/bin
 mkdir -p "$bin"
 cat >"$bin/stand-in" <<EOF
@@ -259,11 +260,10 @@ build_contents() {
     (cd "$1/build" 2>/dev/null && find . -path ./dist -prune -o -path ./release-tree -prune -o -print | sort)
 }
 # dist_is WHAT FOLDER: fails unless FOLDER's build/dist holds, whole, the release WHAT names:
-# "marked" (the last release, with the marker file a test put in), "new", or "none".
+# "marked" (the last release, with the marker file a test put in) or "new".
 dist_is() {
     local dist=$2/build/dist
     case $1 in
-        none) [ ! -e "$dist" ] || fail "build/dist is there: $(ls "$dist")" ;;
         marked) [ -f "$dist/marker" ] && (cd "$dist" && sha256sum --check --quiet --strict SHA256SUMS) ||
             fail "build/dist is not the last release, whole: $(ls "$dist" 2>&1)" ;;
         new) [ ! -e "$dist/marker" ] && [ "$(ls "$dist" | wc -l)" -eq 5 ] &&
@@ -523,7 +523,7 @@ case_StopsDuringTheEndWaitForIt() {
     echo "== stopped twice, or many times, and during the clean-up"
     a_last_release "$checkout"
     local entry
-    for entry in "${steps[@]:3:1}" "${steps[6]}" "${steps[8]}"; do
+    for entry in "${steps[3]}" "${steps[6]}" "${steps[8]}"; do
         stopped_at "${entry%%|*}" "${entry#*|}" INT 2
         stopped_at "${entry%%|*}" "${entry#*|}" TERM 2
         stopped_at "${entry%%|*}" "${entry#*|}" INT 20
