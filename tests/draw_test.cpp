@@ -1,8 +1,8 @@
 #include "draw.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -53,13 +53,38 @@ TEST(DrawTest, FullSpanTakesTheRawValue) {
     }
 }
 
-TEST(DrawTest, SpanWiderThanTheGeneratorReachesOnlyMinimoPlusRandMax) {
-    const std::uint32_t rand_max = RAND_MAX;
-    const std::uint32_t minimo = 1000;
-    const std::uint32_t maximo = minimo + rand_max + 1000;  // span of RAND_MAX + 1001
-    EXPECT_EQ(draw(minimo, maximo, 0), minimo);
-    EXPECT_EQ(draw(minimo, maximo, rand_max), minimo + rand_max);
+// The rule itself: the minimum plus the raw value's remainder by the span. Most rows take an r
+// past the span, where a clamp, a scaling or a remainder by the wrong span each give another
+// number; the last rows have spans wider than Windows' 15-bit and glibc's 31-bit generators,
+// and spans one short of 2^32, where the span is counted without wrapping.
+struct Rule {
+    std::uint32_t minimo;
+    std::uint32_t maximo;
+    std::uint32_t r;
+    std::uint32_t numero;
+};
+
+void PrintTo(const Rule& rule, std::ostream* os) {
+    *os << "draw(" << rule.minimo << ", " << rule.maximo << ", " << rule.r << ")";
 }
+
+class DrawRuleTest : public testing::TestWithParam<Rule> {};
+
+TEST_P(DrawRuleTest, TakesTheMinimumPlusTheRemainderBySpan) {
+    const Rule rule = GetParam();
+    EXPECT_EQ(draw(rule.minimo, rule.maximo, rule.r), rule.numero);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DrawRuleTest,
+    testing::Values(Rule{1, 6, 0, 1}, Rule{1, 6, 5, 6}, Rule{1, 6, 6, 1}, Rule{1, 6, 7, 2},
+                    Rule{1, 6, 35, 6}, Rule{5, 7, 10, 6}, Rule{0, 0, 2147483647, 0},
+                    Rule{9, 9, kMax, 9}, Rule{kMax, kMax, 12345, kMax},
+                    Rule{1000, 10999, 32767, 3767}, Rule{1000, 10999, 2147483647, 4647},
+                    Rule{2147483648U, 2147483650U, 5, 2147483650U},
+                    Rule{1000, 1000 + 40000, 32767, 1000 + 32767},
+                    Rule{3000000000U, kMax, kMax, 3410065407U}, Rule{0, kMax - 1, kMax, 0},
+                    Rule{1, kMax, kMax, 1}, Rule{1, kMax, kMax - 1, kMax}));
 
 }  // namespace
 }  // namespace aleatorio
