@@ -1,10 +1,13 @@
 // The generator's seed, seen from outside: the time in seconds when the run starts drawing,
-// taken once. Runs in different seconds draw different series; runs that start drawing in the
-// same second draw the same one, however far apart their later samples fall.
+// taken once. A run's records are the C library's series from that second, through the draw's
+// rule; runs in different seconds draw different series; runs that start drawing in the same
+// second draw the same one, however far apart their later samples fall.
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +56,78 @@ std::time_t next_second() {
         next = std::time(nullptr);
     }
     return next;
+}
+
+// generator_series: the first count values of the C library's generator after srand(seed), as
+// the program under test draws them. The Windows build draws with msvcrt's, a linear
+// congruential generator of 15-bit values that this process does not have; the Linux build with
+// the C library this process has too.
+std::vector<std::uint32_t> generator_series(std::time_t seed, std::size_t count) {
+    std::vector<std::uint32_t> series;
+    auto state = static_cast<std::uint32_t>(seed);
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
+    std::srand(static_cast<unsigned>(seed));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (windows_program()) {
+            state = state * 214013U + 2531011U;
+            series.push_back((state >> 16U) & 0x7fffU);
+        } else {
+            // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
+            series.push_back(static_cast<std::uint32_t>(std::rand()));
+        }
+    }
+    return series;
+}
+
+// records_in: the numbers of a sample file, one a line.
+std::vector<std::uint32_t> records_in(const std::string& text) {
+    std::vector<std::uint32_t> records;
+    std::istringstream lines(text);
+    for (std::uint32_t numero = 0; lines >> numero;) {
+        records.push_back(numero);
+    }
+    return records;
+}
+
+// A range far narrower than the generator's, so that every record is the minimum plus the
+// generator's value modulo the span, and a series seeded in another second, by another rule or
+// in another order shows at once. The seed is bracketed by the test's own clock: read before
+// the last answer is sent and again once the first trace line is out.
+TEST_F(SeedTest, RecordsAreTheGeneratorsSeriesFromTheRunsSecondThroughTheRule) {
+    constexpr std::uint32_t kMinimo = 1000;
+    constexpr std::uint32_t kSpan = 10000;
+    Child child = start();
+    child.send("serie\n2\n" + std::to_string(kMinimo) + "\n");  // kSamples samples
+    ASSERT_TRUE(child.wait_for(with_line_ends(kMaximumPrompt), kPromptTimeout)) << child.output();
+    const std::time_t from = std::time(nullptr);
+    child.send(std::to_string(kMinimo + kSpan - 1) + "\n");
+    ASSERT_TRUE(child.wait_for(with_line_ends(kTraceHead + "0" + kTraceMiddle), kPromptTimeout))
+        << child.output();
+    const std::time_t to = std::time(nullptr);
+    const std::vector<std::uint32_t> shown = finish(child);
+    const std::vector<std::uint32_t> records = records_in(dir_.read("serie.csv"));
+    ASSERT_EQ(records, shown);
+
+    std::string expected;
+    for (std::time_t seed = from; seed <= to; ++seed) {
+        std::vector<std::uint32_t> drawn;
+        for (const std::uint32_t r : generator_series(seed, kSamples)) {
+            drawn.push_back(kMinimo + r % kSpan);
+        }
+        if (drawn == records) {
+            return;
+        }
+        for (const std::uint32_t numero : drawn) {
+            expected += " " + std::to_string(numero);
+        }
+        expected += " (seed " + std::to_string(seed) + ");";
+    }
+    std::string got;
+    for (const std::uint32_t numero : records) {
+        got += " " + std::to_string(numero);
+    }
+    FAIL() << "the records" << got
+           << " are none of the series seeded in the run's seconds:" << expected;
 }
 
 // A run lasts its pauses, so each run here starts drawing seconds after the one before it.
