@@ -676,40 +676,33 @@ INSTANTIATE_TEST_SUITE_P(Pages, LinuxManualTest,
                                               Reading::kRendered}),
                          [](const testing::TestParamInfo<File>& file) { return file.param.label; });
 
-// version_at: the version written at begin, three numbers with dots between; empty when
-// there is none.
-std::string version_at(const std::string& text, std::size_t begin) {
-    std::size_t end = begin;
-    for (int number = 0; number < 3; ++number) {
-        if (number > 0) {
-            if (text.compare(end, 1, ".") != 0) {
-                return {};
-            }
-            ++end;
-        }
-        const std::size_t digits_end =
-            std::min(text.find_first_not_of("0123456789", end), text.size());
-        if (digits_end == end) {
-            return {};
-        }
-        end = digits_end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 // named_versions: every version the text writes after the program's name and a space, an
-// underscore or a hyphen (aleatorio 1.0.0, aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz).
+// underscore or a hyphen (aleatorio 1.0.0, aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz),
+// as three numbers with dots between.
 std::vector<std::string> named_versions(const std::string& text) {
     static constexpr std::string_view kProgram = "aleatorio";
     static constexpr std::string_view kSeparators = " _-";
+    const auto digit_at = [&](std::size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    };
     std::vector<std::string> versions;
     for (std::size_t at = text.find(kProgram); at != std::string::npos;
          at = text.find(kProgram, at + 1)) {
-        const std::size_t separator = at + kProgram.size();
-        if (separator < text.size() &&
-            kSeparators.find(text[separator]) != std::string_view::npos) {
-            if (std::string version = version_at(text, separator + 1); !version.empty()) {
-                versions.push_back(version);
+        const std::size_t begin = at + kProgram.size() + 1;
+        if (begin > text.size() || kSeparators.find(text[begin - 1]) == std::string_view::npos) {
+            continue;
+        }
+        std::size_t end = begin;
+        for (int number = 1; number <= 3 && digit_at(end); ++number) {
+            while (digit_at(end)) {
+                ++end;
+            }
+            if (number == 3) {
+                versions.push_back(text.substr(begin, end - begin));
+            } else if (text.compare(end, 1, ".") == 0) {
+                ++end;
+            } else {
+                break;
             }
         }
     }
