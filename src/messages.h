@@ -39,20 +39,22 @@ inline constexpr std::string_view kNoAnswer = "\nNo se ha recibido respuesta.";
 inline constexpr std::string_view kHelp =
     "Uso: aleatorio [--help | --version]\n"
     "\n"
-    "Pregunta el nombre de un fichero, los segundos que debe ejecutarse y los\n"
-    "valores minimo y maximo, enteros de 0 a 4294967295. Despues, cada segundo,\n"
-    "saca un numero aleatorio en ese rango, lo muestra y lo escribe en\n"
-    "<nombre>.csv, un numero por linea, de la muestra 0 a la de los segundos\n"
-    "dados: 2 segundos dan tres numeros.\n"
+    "Pregunta el nombre de un archivo, cuantos segundos debe durar la ejecucion\n"
+    "y los valores minimo y maximo, numeros enteros de 0 a 4294967295. Despues,\n"
+    "cada segundo, genera un numero aleatorio en ese rango, lo escribe en\n"
+    "<nombre>.csv, un numero por linea, y lo muestra en la consola. Numera las\n"
+    "muestras desde 0 hasta los segundos indicados: con 2 segundos, genera\n"
+    "tres numeros.\n"
     "\n"
-    "Si <nombre>.csv ya existe, se vacia al empezar. Cada numero esta en el\n"
-    "fichero antes de mostrarse: si la ejecucion se corta (Ctrl-C), los numeros\n"
-    "ya mostrados se quedan en el fichero.\n"
+    "Si <nombre>.csv ya existe, lo vacia al empezar. Cada numero queda en el\n"
+    "archivo antes de mostrarse: si la ejecucion se interrumpe (Ctrl-C), el\n"
+    "archivo conserva todos los numeros ya mostrados.\n"
     "\n"
     "  --help     muestra esta ayuda y termina\n"
     "  --version  muestra la version y termina\n"
     "\n"
-    "Manual: man aleatorio (en Windows, LEEME.txt junto al programa)\n";
+    "Manual: man -L es aleatorio, o man aleatorio en el idioma del sistema.\n"
+    "En Windows: LEEME.txt, junto al programa.\n";
 
 inline constexpr std::string_view kTraceHead = "\nIteracion: ";
 inline constexpr std::string_view kTraceMiddle = "   Numero: ";

@@ -5,8 +5,9 @@
 // Each file is read as its reader sees it: a manual page rendered to text, a document as it is
 // written, a program with its escapes read as the characters they stand for. A document's
 // example run is held line for line, as a console shows it, and the list of the messages
-// beside it on its own, so that neither copy can pass for the other. The messages are read
-// from src/messages.h itself, each placed by its kind, so that one added there is held too.
+// beside it on its own, so that neither copy can pass for the other. The messages are the
+// program's own constants, each placed by its kind; the names of the constants are read from
+// src/messages.h, so that a message added there must be placed here too.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -20,7 +21,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -148,24 +148,29 @@ Message after_its_line_feeds(const Message& message) {
             message.text.substr(message.text.find_first_not_of('\n'))};
 }
 
+// MESSAGE: a message of src/messages.h with the name it has there, written once, so that no
+// name can stand for another message's text.
+#define MESSAGE(constant) \
+    Message { #constant, std::string(constant) }
+
 // The texts a file quotes. Documents quote the trace with its first sample's number, 0; code
 // writes it as its two pieces with the numbers between.
-const Message kName{"kNamePrompt", std::string(kNamePrompt)};
-const Message kSeconds{"kSecondsPrompt", std::string(kSecondsPrompt)};
-const Message kMinimum{"kMinimumPrompt", std::string(kMinimumPrompt)};
-const Message kMaximum{"kMaximumPrompt", std::string(kMaximumPrompt)};
+const Message kName = MESSAGE(kNamePrompt);
+const Message kSeconds = MESSAGE(kSecondsPrompt);
+const Message kMinimum = MESSAGE(kMinimumPrompt);
+const Message kMaximum = MESSAGE(kMaximumPrompt);
 const Message kTrace{"kTraceHead, kTraceMiddle",
                      std::string(kTraceHead) + "0" + std::string(kTraceMiddle)};
-const Message kHead{"kTraceHead", std::string(kTraceHead)};
-const Message kMiddle{"kTraceMiddle", std::string(kTraceMiddle)};
-const Message kEnd{"kClosing", std::string(kClosing)};
-const Message kRange{"kRangeError", std::string(kRangeError)};
-const Message kOpen{"kOpenError", std::string(kOpenError)};
-const Message kWrite{"kWriteError", std::string(kWriteError)};
-const Message kNumber{"kInvalidNumber", std::string(kInvalidNumber)};
-const Message kLong{"kNameTooLong", std::string(kNameTooLong)};
-const Message kNone{"kNoAnswer", std::string(kNoAnswer)};
-const Message kUsage{"kHelp", std::string(kHelp)};
+const Message kHead = MESSAGE(kTraceHead);
+const Message kMiddle = MESSAGE(kTraceMiddle);
+const Message kEnd = MESSAGE(kClosing);
+const Message kRange = MESSAGE(kRangeError);
+const Message kOpen = MESSAGE(kOpenError);
+const Message kWrite = MESSAGE(kWriteError);
+const Message kNumber = MESSAGE(kInvalidNumber);
+const Message kLong = MESSAGE(kNameTooLong);
+const Message kNone = MESSAGE(kNoAnswer);
+const Message kUsage = MESSAGE(kHelp);
 
 // What a message is to the files that quote it.
 enum class Kind {
@@ -233,72 +238,54 @@ const std::vector<Message> kEveryListedMessage = listed_but(kNotInTheManual, Tra
 // The constants of src/messages.h that are no console text.
 const std::vector<std::string> kNotTexts = {"kPromptWidth"};
 
-// declared_messages: each console text src/messages.h declares, by its name, as the compiler
-// reads it: its literals joined, their escapes read, comments between them left out. Every
-// constant there but those named no text is taken for one; one that is not an `inline
-// constexpr std::string_view` of literals has no text, so that it fails rather than go unseen.
-std::map<std::string, std::optional<std::string>> declared_messages() {
-    static const std::regex kDeclaration(R"((inline\s+)?constexpr\s+([^=;(]*\S)\s+(k\w+)\s*=)");
-    const std::string header = contents(fs::path(ALEATORIO_SOURCE_DIR) / "src/messages.h");
-    std::map<std::string, std::optional<std::string>> declared;
-    for (std::sregex_iterator it(header.begin(), header.end(), kDeclaration), end; it != end;
-         ++it) {
-        const std::string name = (*it)[3].str();
-        if (std::find(kNotTexts.begin(), kNotTexts.end(), name) != kNotTexts.end()) {
-            continue;
-        }
-        std::optional<std::string> text;
-        if ((*it)[1].matched && (*it)[2].str() == "std::string_view") {
-            text = std::string();
-        }
-        auto at = static_cast<std::size_t>(it->position() + it->length());
-        while (text && at < header.size() && header[at] != ';') {
-            if (std::isspace(static_cast<unsigned char>(header[at])) != 0) {
-                ++at;
-            } else if (header.compare(at, 2, "//") == 0) {
-                at = header.find('\n', at);
-            } else if (header[at] == '"') {
-                std::size_t close = at + 1;
-                while (close < header.size() && header[close] != '"') {
-                    close += header[close] == '\\' ? 2U : 1U;
-                }
-                *text += source_text(header.substr(at + 1, close - (at + 1)));
-                at = close + 1;
-            } else {
-                text.reset();
-            }
-        }
-        declared[name] = text;
-    }
-    return declared;
+bool is_name_character(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
-// Every message the program declares has its place in the table, with the program's own
-// text, and the table places no message the program does not declare: a message added to
-// src/messages.h is held by the files that list its kind once it is placed, and not before.
-TEST(MessagesTest, EachMessageOfTheProgramHasItsPlace) {
-    const std::map<std::string, std::optional<std::string>> declared = declared_messages();
-    ASSERT_FALSE(declared.empty()) << "src/messages.h declares no message the test can find";
-    for (const auto& declaration : declared) {
-        const std::string& name = declaration.first;
-        const std::optional<std::string>& text = declaration.second;
-        const auto placed = std::find_if(kEveryMessage.begin(), kEveryMessage.end(),
-                                         [&](const Placed& p) { return p.message.name == name; });
-        if (placed == kEveryMessage.end()) {
-            ADD_FAILURE() << "src/messages.h declares " << name
-                          << ", which kEveryMessage in tests/documents_test.cpp does not place: "
-                             "give it its kind there";
+// defined_constants: the name of every constant src/messages.h defines, in its order there:
+// each name of the form kName given a value, wherever the line breaks. The texts themselves
+// are the compiler's, through MESSAGE.
+std::vector<std::string> defined_constants() {
+    const std::string header = contents(fs::path(ALEATORIO_SOURCE_DIR) / "src/messages.h");
+    std::vector<std::string> names;
+    for (std::size_t at = header.find('k'); at != std::string::npos;
+         at = header.find('k', at + 1)) {
+        if ((at > 0 && is_name_character(header[at - 1])) || at + 1 == header.size() ||
+            std::isupper(static_cast<unsigned char>(header[at + 1])) == 0) {
             continue;
         }
-        EXPECT_TRUE(text) << "src/messages.h declares " << name
-                          << " with a text this test cannot read: write it as string literals";
-        EXPECT_EQ(text.value_or(""), placed->message.text)
-            << "kEveryMessage places as " << name << " another text than the program's";
+        std::size_t end = at + 1;
+        while (end < header.size() && is_name_character(header[end])) {
+            ++end;
+        }
+        const std::size_t sign = header.find_first_not_of(" \t\n", end);
+        if (sign != std::string::npos && header[sign] == '=' &&
+            header.compare(sign, 2, "==") != 0) {
+            names.push_back(header.substr(at, end - at));
+        }
+    }
+    return names;
+}
+
+// Every message the program defines has its place in the table, and the table places no
+// message the program does not define: a message added to src/messages.h is held by the files
+// that list its kind once it is placed, and not before.
+TEST(MessagesTest, EachMessageOfTheProgramHasItsPlace) {
+    const std::vector<std::string> defined = defined_constants();
+    ASSERT_FALSE(defined.empty()) << "src/messages.h defines no constant the test can find";
+    for (const std::string& name : defined) {
+        const bool placed = std::any_of(kEveryMessage.begin(), kEveryMessage.end(),
+                                        [&](const Placed& p) { return p.message.name == name; });
+        const bool no_text = std::find(kNotTexts.begin(), kNotTexts.end(), name) != kNotTexts.end();
+        EXPECT_TRUE(placed || no_text)
+            << "src/messages.h defines " << name
+            << ", which kEveryMessage in tests/documents_test.cpp does not place: give it its "
+               "kind there";
     }
     for (const Placed& placed : kEveryMessage) {
-        EXPECT_EQ(declared.count(placed.message.name), 1U)
+        EXPECT_EQ(std::count(defined.begin(), defined.end(), placed.message.name), 1)
             << "kEveryMessage places " << placed.message.name
-            << ", which src/messages.h does not declare";
+            << ", which src/messages.h does not define once";
     }
 }
 
@@ -689,23 +676,54 @@ INSTANTIATE_TEST_SUITE_P(Pages, LinuxManualTest,
                                               Reading::kRendered}),
                          [](const testing::TestParamInfo<File>& file) { return file.param.label; });
 
+// named_versions: every version the text writes after the program's name and a space, an
+// underscore or a hyphen (aleatorio 1.0.0, aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz),
+// as three numbers with dots between.
+std::vector<std::string> named_versions(const std::string& text) {
+    static constexpr std::string_view kProgram = "aleatorio";
+    static constexpr std::string_view kSeparators = " _-";
+    const auto digit_at = [&](std::size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    };
+    std::vector<std::string> versions;
+    for (std::size_t at = text.find(kProgram); at != std::string::npos;
+         at = text.find(kProgram, at + 1)) {
+        const std::size_t begin = at + kProgram.size() + 1;
+        if (begin > text.size() || kSeparators.find(text[begin - 1]) == std::string_view::npos) {
+            continue;
+        }
+        std::size_t end = begin;
+        for (int number = 1; number <= 3 && digit_at(end); ++number) {
+            while (digit_at(end)) {
+                ++end;
+            }
+            if (number == 3) {
+                versions.push_back(text.substr(begin, end - begin));
+            } else if (text.compare(end, 1, ".") == 0) {
+                ++end;
+            } else {
+                break;
+            }
+        }
+    }
+    return versions;
+}
+
 class VersionTest : public testing::TestWithParam<File> {};
 
-// A version the document writes, as the program's name followed by it (aleatorio 1.0.0,
-// aleatorio_1.0.0_amd64.deb, aleatorio-1.0.0.tar.gz), is the newest release: a document is
+// A version the document writes after the program's name is the newest release: a document is
 // read between releases too, and names the files a person can get, never a snapshot's. The
 // version the program itself says, a snapshot's included, is the end-to-end tests' to check;
 // the manual pages and the Windows guides are given it when they are built.
 TEST_P(VersionTest, WritesOnlyTheNewestRelease) {
-    const std::string text = text_of(GetParam());
-    static const std::regex kNamedVersion(R"(aleatorio[ _-]([0-9]+\.[0-9]+\.[0-9]+))");
-    int named = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), kNamedVersion), end; it != end; ++it) {
-        ++named;
-        EXPECT_EQ((*it)[1].str(), ALEATORIO_TEST_RELEASE)
-            << GetParam().path << " writes another version than the newest release: " << it->str();
+    const std::vector<std::string> versions = named_versions(text_of(GetParam()));
+    EXPECT_FALSE(versions.empty())
+        << GetParam().path << " names no version: the row checks nothing";
+    for (const std::string& version : versions) {
+        EXPECT_EQ(version, ALEATORIO_TEST_RELEASE)
+            << GetParam().path << " writes another version than the newest release: aleatorio "
+            << version;
     }
-    EXPECT_GT(named, 0) << GetParam().path << " names no version: the row checks nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, VersionTest,
@@ -781,59 +799,45 @@ testing::AssertionResult staged_install(const fs::path& stage, const fs::path& l
     return testing::AssertionSuccess();
 }
 
-// The README's table of what each way of installing puts on the machine: its header, and the
-// column of each way.
-constexpr std::string_view kInstallTable = "| File | The Debian package | From the sources |";
-constexpr std::size_t kFromTheSources = 3;
+// An install from the sources puts its files under this prefix.
+constexpr std::string_view kSourcesPrefix = "/usr/local/";
 
-// listed_files: the paths in the column (counted from 1, as the cells are) of the Markdown table
-// whose header is header, each in backquotes; nothing when there is no such table.
-std::vector<std::string> listed_files(const std::string& markdown, std::string_view header,
-                                      std::size_t column) {
-    std::vector<std::string> files;
-    const std::size_t at = markdown.find("\n" + std::string(header) + "\n");
-    if (at == std::string::npos) {
-        return files;
-    }
-    std::istringstream rows(markdown.substr(at + 1));
-    std::string row;
-    std::getline(rows, row);  // the header
-    std::getline(rows, row);  // the line under it
-    while (std::getline(rows, row) && row.compare(0, 1, "|") == 0) {
-        std::istringstream cells(row);
-        std::string cell;
-        for (std::size_t i = 0; i <= column && std::getline(cells, cell, '|');) {
-            ++i;
-        }
-        const std::size_t open = cell.find('`');
-        const std::size_t close = cell.find('`', open + 1);
-        if (open != std::string::npos && close != std::string::npos) {
-            files.push_back(cell.substr(open + 1, close - open - 1));
+// quoted_paths: the paths the Markdown text writes as inline code that start with prefix.
+std::vector<std::string> quoted_paths(const std::string& markdown, std::string_view prefix) {
+    const std::string open = "`" + std::string(prefix);
+    std::vector<std::string> paths;
+    for (std::size_t at = markdown.find(open); at != std::string::npos;
+         at = markdown.find(open, at + 1)) {
+        const std::size_t close = markdown.find('`', at + 1);
+        if (close != std::string::npos) {
+            paths.push_back(markdown.substr(at + 1, close - at - 1));
         }
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    return paths;
 }
 
-// An install from the sources puts in the files the README's table says, each of them and no
-// other: a file dropped from the install rules, or added to them, and not to the README, fails
-// here (the package's column is held to the package itself in CI's package stage).
-TEST(ReadmeTest, InstallFromTheSourcesPutsInWhatTheReadmeLists) {
-    const std::vector<std::string> listed = listed_files(
-        contents(fs::path(ALEATORIO_SOURCE_DIR) / "README.md"), kInstallTable, kFromTheSources);
-    ASSERT_FALSE(listed.empty()) << "the README has no table headed " << kInstallTable;
+// An install from the sources puts in the files the README names, each by its path, and the
+// README names no path under the install's prefix that the install does not make: a file
+// dropped from the install rules, or added to them, and not to the README, fails here (what the
+// package puts in is held to the package itself in CI's package stage).
+TEST(ReadmeTest, InstallFromTheSourcesPutsInWhatTheReadmeNames) {
+    const std::vector<std::string> named =
+        quoted_paths(contents(fs::path(ALEATORIO_SOURCE_DIR) / "README.md"), kSourcesPrefix);
+    ASSERT_FALSE(named.empty()) << "the README names no path under " << kSourcesPrefix;
     TempDir stage;
     TempDir list;
     ASSERT_TRUE(staged_install(stage.path(), list.path() / "install_manifest.txt"));
-    std::vector<std::string> installed;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage.path())) {
-        if (!entry.is_directory()) {
-            installed.push_back("/" + entry.path().lexically_relative(stage.path()).string());
-        }
+        const std::string path = "/" + entry.path().lexically_relative(stage.path()).string();
+        EXPECT_TRUE(entry.is_directory() ||
+                    std::find(named.begin(), named.end(), path) != named.end())
+            << "the install from the sources puts in " << path
+            << ", which the README does not name";
     }
-    std::sort(installed.begin(), installed.end());
-    EXPECT_EQ(installed, listed) << "the install from the sources puts in other files than the "
-                                    "README's table says";
+    for (const std::string& path : named) {
+        EXPECT_TRUE(fs::exists(stage.path() / fs::path(path).relative_path()))
+            << "the README names " << path << ", which the install from the sources does not make";
+    }
 }
 
 // The README's removal of an install from the sources, run on an install staged in a folder
@@ -871,21 +875,24 @@ TEST(ReadmeTest, RemovalLeavesNothingOfAnInstallFromTheSources) {
     EXPECT_EQ(left, kFreshDebian) << "after the README's removal:\n" << script;
 }
 
-// The maintainers' guide maps src/ and tests/ a row a file, so that a newcomer finds what each
-// holds there and not by reading code: a file added without its row fails here. The unit tests
-// share one row, each named for the piece of src/ it holds.
-TEST(GuideTest, MapsEveryFileOfItsFolders) {
+// The maintainers' guide names every file of src/ and tests/, so that a newcomer finds there
+// what each holds and not by reading code: a file added without its line fails here. The unit
+// tests may share one line, `*_test.cpp`, each named for the piece of src/ it holds.
+TEST(GuideTest, NamesEveryFileOfItsFolders) {
     const fs::path top(ALEATORIO_SOURCE_DIR);
     const std::string guide = contents(top / "CONTRIBUTING.md");
     static constexpr std::string_view kUnitTest = "_test.cpp";
     for (const std::string folder : {"src", "tests"}) {
-        const std::string heading = "\n## The map of " + folder + "/\n";
-        const std::size_t begin = guide.find(heading);
-        ASSERT_NE(begin, std::string::npos) << "CONTRIBUTING.md has no heading" << heading;
-        const std::string map = guide.substr(begin, guide.find("\n## ", begin + 1) - begin);
         for (const fs::directory_entry& entry : fs::directory_iterator(top / folder)) {
             const std::string name = entry.path().filename().string();
-            if (name == "CMakeLists.txt" || map.find('`' + name + '`') != std::string::npos) {
+            // As `name`, or with its folder in front, a folder with or without its slash.
+            const std::string paths[] = {name, (fs::path(folder) / name).generic_string()};
+            const bool named =
+                std::any_of(std::begin(paths), std::end(paths), [&](const std::string& path) {
+                    return guide.find('`' + path + '`') != std::string::npos ||
+                           guide.find('`' + path + "/`") != std::string::npos;
+                });
+            if (name == "CMakeLists.txt" || named) {
                 continue;
             }
             const std::string piece = name.substr(0, name.size() - kUnitTest.size());
@@ -893,8 +900,8 @@ TEST(GuideTest, MapsEveryFileOfItsFolders) {
                                    name.compare(piece.size(), kUnitTest.size(), kUnitTest) == 0 &&
                                    (fs::exists(top / "src" / (piece + ".h")) ||
                                     fs::exists(top / "src" / (piece + ".cpp")));
-            EXPECT_TRUE(unit_test && map.find("`*_test.cpp`") != std::string::npos)
-                << "CONTRIBUTING.md's map of " << folder << "/ has no row for " << name;
+            EXPECT_TRUE(unit_test && guide.find("`*_test.cpp`") != std::string::npos)
+                << "CONTRIBUTING.md does not name " << folder << "/" << name;
         }
     }
 }
