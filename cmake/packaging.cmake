@@ -91,9 +91,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         "aleatorio asks four questions on the console: a file name, how many
 seconds to run, and the lowest and the highest value. It then draws one
 pseudo-random whole number in that range each second, shows it and
-appends it to <name>.csv, one number a line, handing each to the system
+appends it to <name>.csv, one number per line, handing each to the system
 before the next is shown. Its console text is in Spanish.")
-
 endif()
 
 # What the package scripts need: the time of the commit (packaging/cpack-time.cmake), read
