@@ -79,9 +79,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
     set(CPACK_COMPONENTS_ALL program documents debian)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    if(ALEATORIO_DEBIAN_ARCH)
-        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ALEATORIO_DEBIAN_ARCH})
-    endif()
+    # Unset but in a package build, which may be a cross build: then dpkg's own.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${ALEATORIO_DEBIAN_ARCH})
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ALEATORIO_MAINTAINER})
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -92,9 +91,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
         "aleatorio asks four questions on the console: a file name, how many
 seconds to run, and the lowest and the highest value. It then draws one
 pseudo-random whole number in that range each second, shows it and
-appends it to <name>.csv, one number a line, handing each to the system
+appends it to <name>.csv, one number per line, handing each to the system
 before the next is shown. Its console text is in Spanish.")
-
 endif()
 
 # What the package scripts need: the time of the commit (packaging/cpack-time.cmake), read

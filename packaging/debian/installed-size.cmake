@@ -1,16 +1,15 @@
 # CPack's script after it has made the Debian package. CPack counts the size of each folder as
 # the file system reports it (4 KiB on ext4, far less on tmpfs), so Installed-Size, and with it
 # the package, depended on where it was made. This writes the size as dpkg-gencontrol counts
-# it, each file rounded up to a KiB and each folder one, and packs the package again with
-# dpkg-deb, which sorts the members and takes its times from SOURCE_DATE_EPOCH, and gives the
-# folders their modes whatever the umask it runs under.
+# the package's files: each rounded up to a KiB, and a KiB for each folder, the top one among
+# them. dpkg-deb then packs the package again, with the members sorted and their times those of
+# SOURCE_DATE_EPOCH.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     set(tree "${package}.tree")
     file(REMOVE_RECURSE "${tree}")
-    execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${tree}"
-                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND dpkg-deb --raw-extract "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB_RECURSE paths LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
-    set(kib 0)
+    set(kib 1)
     foreach(path IN LISTS paths)
         if(path MATCHES "^DEBIAN(/|$)")
             continue()
@@ -26,8 +25,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(READ "${tree}/DEBIAN/control" control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
     file(WRITE "${tree}/DEBIAN/control" "${control}")
-    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9
-                            --build "${tree}" "${package}"
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -z9 --build "${tree}" "${package}"
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${tree}")
 endforeach()
