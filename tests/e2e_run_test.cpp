@@ -191,6 +191,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DecimalMaximumEndingTheInput", "datos\r\n2\r\n5\r\n7.5", kPrompts + kInvalid}),
     [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.label; });
 
+// The longest name the program takes gets as far as the file system, which refuses it; one
+// byte more is refused as too long (NameBeyondAnyFileSystem).
+TEST_F(RunTest, TakesANameOfTheLongestLength) {
+    const std::string longest(kMaxWordLength, 'x');
+    Child child = start();
+    ASSERT_TRUE(exited_with(run_piped(child, longest + "\n0\n1\n6\n"), 1))
+        << child.output().substr(0, 1000);
+    // Compared without printing: a failure would otherwise show a megabyte of x.
+    EXPECT_TRUE(child.output() == with_line_ends(kPrompts + kOpenError + longest + ".csv"))
+        << child.output().substr(0, 1000);
+}
+
 TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
     dir_.write("datos.csv", "1\n2\n3\n");
     Child child = start();
