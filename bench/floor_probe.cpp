@@ -1,61 +1,51 @@
 // floor_probe: the least a one-second sampling loop can cost on this machine. It does what
-// aleatorio does for each sample, and nothing else: one record to the sample file in a single
-// write, one trace line to standard output in a single write, then a busy-wait of one
-// second on std::chrono::steady_clock measured from the end of those writes. There is no
-// dialogue, no stream library and no formatting beyond a few digits. Like aleatorio, which
-// starts drawing once its answers are in, it starts once its standard input has ended, so the
-// reader that started it is waiting for the first line by then.
+// aleatorio does for each sample, with the program's own pieces, and nothing else: the record
+// to the sample file (SampleFile, one write), the trace line (trace_line) to standard output
+// in one write through the C library, which the program's console stream writes through too,
+// then the program's pause of one second (spin_for), from the end of those writes. There is no
+// dialogue and no stream library. Like aleatorio, which starts drawing once its answers are
+// in, it starts once its standard input has ended, so the reader that started it is waiting
+// for the first line by then.
 //
 //   floor_probe VECES FILE      writes samples 0 to VECES, so VECES + 1 of them
 //
 // At the end it prints on standard error one JSON object with the time each write took,
 // timed from inside, in nanoseconds: {"pipe_ns":[...],"file_ns":[...]}.
-//
-// It builds for each platform the program is shipped for, and writes with the system calls
-// the program writes with there (floor_probe_system.h), ending its lines as the program does.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <optional>
+#include <string_view>
 #include <vector>
 
-#include "floor_probe_system.h"
+#include "draw.h"
+#include "pause.h"
+#include "sample_file.h"
+#include "trace.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void spin_one_second() {
-    const Clock::time_point goal = Clock::now() + std::chrono::milliseconds(1000);
-    while (Clock::now() < goal) {
-    }
-}
-
-// put: appends the decimal digits of v.
-char* put(char* at, std::uint32_t v) {
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0) {
-        *at++ = digits[--n];
-    }
-    return at;
-}
-
-char* put(char* at, const char* text) {
-    const std::size_t n = std::strlen(text);
-    std::memcpy(at, text, n);
-    return at + n;
-}
+constexpr std::uint32_t kSampleMilliseconds = 1000;
 
 std::int64_t since(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
+
+// read_to_end: reads standard input until it ends.
+void read_to_end() {
+    std::array<char, 256> ignored{};
+    while (std::fread(ignored.data(), 1, ignored.size(), stdin) > 0) {
+    }
+}
+
+// write_line: the line to standard output, handed to the system at once.
+bool write_line(std::string_view line) {
+    return std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+           std::fflush(stdout) == 0;
 }
 
 void print_list(const char* key, const std::vector<std::int64_t>& values, bool last) {
@@ -69,42 +59,40 @@ void print_list(const char* key, const std::vector<std::int64_t>& values, bool l
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace aleatorio;
     if (argc != 3) {
         std::fprintf(stderr, "usage: floor_probe VECES FILE\n");
         return 2;
     }
     const auto veces = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
-    const std::optional<floor_probe::Handle> file = floor_probe::create(argv[2]);
-    if (!file) {
-        std::perror(argv[2]);
+    SampleFile file;
+    if (!file.open(argv[2])) {
+        std::fprintf(stderr, "floor_probe: cannot open %s\n", argv[2]);
         return 1;
     }
-    floor_probe::read_to_end();
-    const floor_probe::Handle output = floor_probe::standard_output();
+    read_to_end();
     std::vector<std::int64_t> pipe_ns;
     std::vector<std::int64_t> file_ns;
     pipe_ns.reserve(veces + 1U);
     file_ns.reserve(veces + 1U);
+    // The program's generator, seeded as the program seeds it.
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    TraceBuffer trace{};
 
     for (std::uint32_t i = 0;; ++i) {
-        const auto numero = static_cast<std::uint32_t>(std::rand() % 100);
-        char trace[64];
-        char* end =
-            put(put(put(put(trace, floor_probe::kLineEnd), "Iteracion: "), i), "   Numero: ");
-        end = put(end, numero);
-        char record[16];
-        char* record_end = put(put(record, numero), floor_probe::kLineEnd);
+        // NOLINTNEXTLINE(cert-msc30-c,cert-msc50-cpp)
+        const std::uint32_t numero = draw(1, 6, static_cast<std::uint32_t>(std::rand()));
+        const std::string_view line = trace_line(trace, i, numero);
 
         // The record first, then the line, as aleatorio does.
         const Clock::time_point start = Clock::now();
-        if (!floor_probe::write_once(*file, record,
-                                     static_cast<std::size_t>(record_end - record))) {
+        if (!file.write_record(numero)) {
             return 1;
         }
         file_ns.push_back(since(start));
         const Clock::time_point middle = Clock::now();
-        if (!floor_probe::write_once(output, trace, static_cast<std::size_t>(end - trace))) {
+        if (!write_line(line)) {
             return 1;
         }
         pipe_ns.push_back(since(middle));
@@ -112,9 +100,11 @@ int main(int argc, char** argv) {
         if (i == veces) {
             break;
         }
-        spin_one_second();
+        spin_for(kSampleMilliseconds);
     }
-    floor_probe::close_handle(*file);
+    if (!file.close()) {
+        return 1;
+    }
     std::fputc('{', stderr);
     print_list("pipe_ns", pipe_ns, false);
     print_list("file_ns", file_ns, true);

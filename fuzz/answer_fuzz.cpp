@@ -1,5 +1,5 @@
-// answer_fuzz: holds read_first_word, read_word and read_number to a plain model of the answer
-// rules, over any bytes. Each input is read as the program reads it (a first word, then three
+// answer_fuzz: holds read_first_word and read_number to a plain model of the answer rules,
+// over any bytes. Each input is read as the program reads it (a first word, then three
 // numbers, from one stream) through the standard string buffer and through buffers that hand the
 // bytes out whole, one at a time and three at a time; and once more with a single number read and a
 // single word read. Any difference from the model, in the answer, the value stored, a value left
@@ -220,15 +220,14 @@ bool check_number(const char* stream, const std::string& bytes, std::size_t& at,
     return got == Answer::kRead;
 }
 
-// first: whether the word is the input's first answer, read as the program reads its first.
+// The word is the input's first answer, as the program reads its name: at is 0.
 template <typename Buf>
 bool check_word(const char* stream, const std::string& bytes, std::size_t& at, std::istream& in,
-                const Buf& buf, bool first = false) {
+                const Buf& buf) {
     const std::size_t start = at;
-    const Expected e = first ? model_first_word(bytes) : model_word(bytes, start);
+    const Expected e = model_first_word(bytes);
     std::string word = kUntouchedWord;
-    const Answer got =
-        first ? aleatorio::read_first_word(in, word) : aleatorio::read_word(in, word);
+    const Answer got = aleatorio::read_first_word(in, word);
     check_read(stream, "word", start, e, got, in, buf);
     if (got == Answer::kRead) {
         check(word.size() == e.end - e.word_begin &&
@@ -257,7 +256,7 @@ template <typename Buf>
 void check_dialogue(const char* stream, const std::string& bytes, Buf& buf) {
     std::istream in(&buf);
     std::size_t at = 0;
-    bool ok = check_word(stream, bytes, at, in, buf, true);
+    bool ok = check_word(stream, bytes, at, in, buf);
     for (int i = 0; ok && i < 3; ++i) {
         ok = check_number(stream, bytes, at, in, buf);
     }
@@ -281,7 +280,8 @@ void check_all(const std::string& bytes) {
         ChunkBuf buf(copy, chunk);
         check_dialogue(chunk == 1 ? "one byte at a time" : "three bytes at a time", copy, buf);
     }
-    // A number alone, and a word alone, from the start of the input, as later answers are read.
+    // A number alone, from the start of the input, as later answers are read; and the word
+    // alone, with what it leaves in the input, which the dialogue reads on from.
     {
         StringBuf buf(bytes);
         std::istream in(&buf);

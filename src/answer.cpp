@@ -73,17 +73,6 @@ Answer read_rest_of_word(std::istream& in, std::string read, Traits::int_type c,
 
 }  // namespace
 
-Answer read_word(std::istream& in, std::string& word) {
-    if (!flush_prompt_and_check(in)) {
-        return Answer::kMissing;
-    }
-    const Traits::int_type c = begin_answer(in);
-    if (is_eof(c)) {
-        return Answer::kMissing;
-    }
-    return read_rest_of_word(in, {}, c, word);
-}
-
 Answer read_first_word(std::istream& in, std::string& word) {
     if (!flush_prompt_and_check(in)) {
         return Answer::kMissing;

@@ -21,12 +21,10 @@ enum class Answer {
 // runaway input from growing the name until memory runs out.
 inline constexpr std::size_t kMaxWordLength = std::size_t{1} << 20;
 
-// read_word: skips white space, then reads up to the next white space, which stays in the input.
-Answer read_word(std::istream& in, std::string& word);
-
-// read_first_word: read_word for the first answer of the input: a UTF-8 byte order mark at the
-// very start of it, which an editor may write in front of a file of answers, is not part of
-// the word. Anywhere else U+FEFF is a character like any other.
+// read_first_word: reads the first answer of the input as a word: skips white space, then
+// reads up to the next white space, which stays in the input. A UTF-8 byte order mark at the
+// very start of the input, which an editor may write in front of a file of answers, is not
+// part of the word; anywhere else U+FEFF is a character like any other.
 Answer read_first_word(std::istream& in, std::string& word);
 
 // read_number: skips white space, takes an optional '+', then decimal digits up to white space,

@@ -13,7 +13,7 @@ namespace aleatorio {
 // refusal_of: the message that says why answer could not be taken; empty for one read.
 std::string_view refusal_of(Answer answer);
 
-// ask: shows prompt, reads the answer into value with read (one of answer.h's: read_word,
+// ask: shows prompt, reads the answer into value with read (one of answer.h's:
 // read_first_word or read_number), and returns whether it was taken; when not, says why.
 template <typename Value>
 bool ask(std::istream& in, std::ostream& out, std::string_view prompt,

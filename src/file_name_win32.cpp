@@ -66,9 +66,7 @@ FileName file_name(const std::string& word) {
     }
     wide->append(kSuffix.begin(), kSuffix.end());  // ASCII: each byte is its character
     FileName nombre{narrow(*wide), std::nullopt};
-    // The system reads a name up to its first NUL: such a name would open a shorter one.
-    if (wide->find(L'\0') == std::wstring::npos && !is_device_name(*wide) &&
-        !is_stream_name(*wide)) {
+    if (opens_its_own_file(*wide)) {
         nombre.path = std::filesystem::path(std::move(*wide));
     }
     return nombre;

@@ -94,7 +94,7 @@ int main(int argc, char* argv[]) {
         // Flushed: the line has no line end, and it must be on the console during the pause
         // whether standard output is a terminal, a pipe or a file.
         std::cout << trace_line(trace, iteracion, numero) << std::flush;
-        aleatorio::sleep(kSampleMilliseconds);
+        spin_for(kSampleMilliseconds);
         return true;
     });
     if (!recorded || !archivo.close()) {
@@ -103,6 +103,6 @@ int main(int argc, char* argv[]) {
     }
 
     std::cout << kClosing << std::flush;
-    aleatorio::sleep(kClosingMilliseconds);
+    spin_for(kClosingMilliseconds);
     return kExitDone;
 }

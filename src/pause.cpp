@@ -13,9 +13,10 @@
 namespace aleatorio {
 
 // The pause spins rather than sleeping in the system: a sleeping process wakes late by the
-// scheduler's whim. It reads a monotonic wall clock, since clock() counts processor time on
-// some systems, and 64-bit nanoseconds, which outlast the longest pause by centuries.
-void sleep(std::uint32_t mseconds) {
+// scheduler's whim. It reads the monotonic clock, which setting the system's time does not
+// move, rather than clock(), which counts processor time on some systems; its 64-bit
+// nanoseconds outlast the longest pause by centuries.
+void spin_for(std::uint32_t mseconds) {
     using Clock = std::chrono::steady_clock;
     static_assert(Clock::is_steady, "the pause must not follow the system's time being set");
     const Clock::time_point goal = Clock::now() + std::chrono::milliseconds(mseconds);

@@ -5,9 +5,9 @@
 
 namespace aleatorio {
 
-// sleep: holds the run for mseconds milliseconds of wall time by spinning on the clock.
-// POSIX has a sleep of its own, in seconds: call this one qualified.
-void sleep(std::uint32_t mseconds);
+// spin_for: holds the run for mseconds milliseconds of the monotonic clock, spinning on it all
+// the while: the pause keeps one core busy.
+void spin_for(std::uint32_t mseconds);
 
 }  // namespace aleatorio
 

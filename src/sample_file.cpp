@@ -8,17 +8,10 @@
 
 namespace aleatorio {
 
-bool is_console_file(const FileIdentity& sample, const std::optional<FileIdentity>& console) {
-    return sample.regular && console && console->regular && console->device == sample.device &&
-           console->number == sample.number;
-}
-
 SampleFile::~SampleFile() { static_cast<void>(close()); }
 
 bool SampleFile::open(const std::filesystem::path& path) {
-    static_cast<void>(close());
     handle_ = open_for_run(path);
-    whole_records_size_ = 0;
     return handle_.has_value();
 }
 

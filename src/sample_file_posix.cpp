@@ -5,16 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 
-#include "sample_file.h"
 #include "sample_file_system.h"
 
 namespace aleatorio {
 
 namespace {
 
-// What a new file's permissions start from, before the umask: those of a file a stream makes.
+// What a new file's permissions start from: read and write for everyone, so that the user's
+// umask alone decides, as for the files most programs make.
 constexpr mode_t kNewFileMode = 0666;
+
+// Where an open file lies, as the system tells files apart: its device and its number there.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool regular = false;  // a file with content of its own, not a device or a pipe
+};
 
 FileIdentity identity_of(const struct stat& status) {
     return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
@@ -30,6 +39,15 @@ std::optional<FileIdentity> console_identity(int file) {
         return std::nullopt;
     }
     return identity_of(status);
+}
+
+// is_console_file: whether the sample file is the very file the console is written into (a
+// redirect to it, or a link to that file), so that emptying it and recording into it would mix
+// the console's text with the records. A device both lead to (/dev/null) keeps nothing, and is
+// no such file; a console the system cannot tell (closed) is none either.
+bool is_console_file(const FileIdentity& sample, const std::optional<FileIdentity>& console) {
+    return sample.regular && console && console->regular && console->device == sample.device &&
+           console->number == sample.number;
 }
 
 // lock_and_empty: takes the regular file open at fd for this run alone and empties it; false

@@ -7,9 +7,8 @@ namespace aleatorio {
 
 std::optional<FileHandle> open_for_run(const std::filesystem::path& path) {
     // Shared for reading only: while this run holds the file, the system refuses any other
-    // open of it for writing, a second run's among them (libstdc++'s stream opens with every
-    // sharing allowed). OPEN_ALWAYS, not CREATE_ALWAYS: the file is emptied only once the
-    // open has kept the others out.
+    // open of it for writing, a second run's among them. OPEN_ALWAYS, not CREATE_ALWAYS: the
+    // file is emptied only once the open has kept the others out.
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -1,5 +1,6 @@
 // The reply to --version. The version changes with every commit (a snapshot names its commit),
-// so it is kept out of messages.h: only what prints it is compiled again after a commit.
+// so it is kept out of messages.h, in version.cpp, the one source the build gives the version
+// to: a commit compiles that file again, not every file that includes the messages.
 #ifndef ALEATORIO_VERSION_H
 #define ALEATORIO_VERSION_H
 

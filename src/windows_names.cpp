@@ -191,4 +191,9 @@ bool is_stream_name(std::wstring_view name) {
     return name.find(L':') != std::wstring_view::npos;
 }
 
+bool opens_its_own_file(std::wstring_view name) {
+    return name.find(L'\0') == std::wstring_view::npos && !is_device_name(name) &&
+           !is_stream_name(name);
+}
+
 }  // namespace aleatorio

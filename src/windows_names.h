@@ -29,6 +29,11 @@ bool is_device_name(std::wstring_view name);
 // as an empty file.
 bool is_stream_name(std::wstring_view name);
 
+// opens_its_own_file: whether Windows, given name to open, opens the file of that very name:
+// a name with no NUL (the system reads a name up to the first, and would open a shorter one),
+// neither a device's nor a stream's.
+bool opens_its_own_file(std::wstring_view name);
+
 }  // namespace aleatorio
 
 #endif  // ALEATORIO_WINDOWS_NAMES_H

@@ -132,11 +132,14 @@ const std::string kUntouchedWord = "sin tocar";
 
 void PrintTo(const WordCase& c, std::ostream* os) { *os << testing::PrintToString(c.input); }
 
-// expect_word: read, read_word or read_first_word, does what the case says.
-void expect_word(Answer (*read)(std::istream&, std::string&), const WordCase& c) {
+class ReadFirstWordTest : public testing::TestWithParam<WordCase> {};
+
+// The word read, and what stays in the input, are the case's; a refused answer stores nothing.
+TEST_P(ReadFirstWordTest, ReadsOneWord) {
+    const WordCase& c = GetParam();
     std::istringstream in(c.input);
     std::string word = kUntouchedWord;
-    EXPECT_EQ(read(in, word), c.answer);
+    EXPECT_EQ(read_first_word(in, word), c.answer);
     EXPECT_EQ(word, c.word);
     if (c.answer == Answer::kRead) {
         EXPECT_EQ(rest_of(in), c.rest);
@@ -144,10 +147,6 @@ void expect_word(Answer (*read)(std::istream&, std::string&), const WordCase& c)
         EXPECT_TRUE(in.fail());
     }
 }
-
-class ReadWordTest : public testing::TestWithParam<WordCase> {};
-
-TEST_P(ReadWordTest, ReadsOneWord) { expect_word(read_word, GetParam()); }
 
 const WordCase kWordCases[] = {
     {"datos", Answer::kRead, "datos", ""},
@@ -160,27 +159,12 @@ const WordCase kWordCases[] = {
     {" \t\r\n\v\f", Answer::kMissing, kUntouchedWord, ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ReadWordTest, testing::ValuesIn(kWordCases));
-
-// A word after the first answer is read as it comes: U+FEFF there is a character of the name.
-INSTANTIATE_TEST_SUITE_P(ByteOrderMark, ReadWordTest,
-                         testing::Values(WordCase{"\xEF\xBB\xBF"
-                                                  "datos\n",
-                                                  Answer::kRead,
-                                                  "\xEF\xBB\xBF"
-                                                  "datos",
-                                                  "\n"}));
-
-class ReadFirstWordTest : public testing::TestWithParam<WordCase> {};
-
-TEST_P(ReadFirstWordTest, SkipsAByteOrderMarkAtTheStartOnly) {
-    expect_word(read_first_word, GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(AsAnyWord, ReadFirstWordTest, testing::ValuesIn(kWordCases));
+INSTANTIATE_TEST_SUITE_P(Inputs, ReadFirstWordTest, testing::ValuesIn(kWordCases));
 
 const std::string kMark = "\xEF\xBB\xBF";
 
+// A mark at the very start of the input is passed over, once; anywhere else, or cut short,
+// its bytes are the word's.
 INSTANTIATE_TEST_SUITE_P(
     ByteOrderMark, ReadFirstWordTest,
     testing::Values(WordCase{kMark + "datos\n2\n", Answer::kRead, "datos", "\n2\n"},
@@ -202,16 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase{kMark + "\n\n", Answer::kMissing, kUntouchedWord, ""}));
 
 // Compared without printing: a failure would otherwise show a megabyte of x.
-TEST(ReadWordTest, TakesTheLongestWordButNotOneMore) {
+TEST(ReadFirstWordTest, TakesTheLongestWordButNotOneMore) {
     const std::string longest(kMaxWordLength, 'x');
     std::istringstream fits(longest + "\n");
     std::string word;
-    EXPECT_EQ(read_word(fits, word), Answer::kRead);
+    EXPECT_EQ(read_first_word(fits, word), Answer::kRead);
     EXPECT_TRUE(word == longest) << "read " << word.size() << " bytes";
 
     std::istringstream ends_the_input(longest);
     std::uint32_t value = kUntouched;
-    EXPECT_EQ(read_word(ends_the_input, word), Answer::kRead);
+    EXPECT_EQ(read_first_word(ends_the_input, word), Answer::kRead);
     EXPECT_EQ(read_number(ends_the_input, value), Answer::kMissing);
 
     // The mark in front is not part of the word.
@@ -221,24 +205,24 @@ TEST(ReadWordTest, TakesTheLongestWordButNotOneMore) {
 
     std::istringstream too_long(longest + "x\n");
     word = kUntouchedWord;
-    EXPECT_EQ(read_word(too_long, word), Answer::kTooLong);
+    EXPECT_EQ(read_first_word(too_long, word), Answer::kTooLong);
     EXPECT_EQ(word, kUntouchedWord);
 }
 
-TEST(ReadWordTest, WordEndingTheInputLeavesNothingForTheNumber) {
+TEST(ReadFirstWordTest, WordEndingTheInputLeavesNothingForTheNumber) {
     std::istringstream in("datos");
     std::string word;
     std::uint32_t value = kUntouched;
-    EXPECT_EQ(read_word(in, word), Answer::kRead);
+    EXPECT_EQ(read_first_word(in, word), Answer::kRead);
     EXPECT_EQ(read_number(in, value), Answer::kMissing);
     EXPECT_EQ(value, kUntouched);
 }
 
-TEST(ReadWordTest, SecondWordMeetsTheNumberRead) {
+TEST(ReadFirstWordTest, SecondWordMeetsTheNumberRead) {
     std::istringstream in("datos extra\n2\n");
     std::string word;
     std::uint32_t value = kUntouched;
-    EXPECT_EQ(read_word(in, word), Answer::kRead);
+    EXPECT_EQ(read_first_word(in, word), Answer::kRead);
     EXPECT_EQ(read_number(in, value), Answer::kInvalid);
 }
 

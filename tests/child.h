@@ -48,6 +48,7 @@ public:
     // wait_exit: reads until the child has ended; its wait status, or nothing on a timeout.
     std::optional<int> wait_exit(Clock::duration timeout);
     void signal(int signo) const;
+    pid_t pid() const { return pid_; }
 
     const std::string& output() const { return output_; }
     const std::string& errors() const { return errors_; }

@@ -32,7 +32,7 @@ TEST_P(AskTest, ShowsThePromptThenTakesOrExplains) {
     const std::string_view prompt = c.name ? kNamePrompt : kSecondsPrompt;
     std::string stored;
     if (c.name) {
-        EXPECT_EQ(ask(in, out, prompt, read_word, stored), c.taken);
+        EXPECT_EQ(ask(in, out, prompt, read_first_word, stored), c.taken);
     } else {
         std::uint32_t value = 0;
         EXPECT_EQ(ask(in, out, prompt, read_number, value), c.taken);

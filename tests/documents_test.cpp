@@ -559,8 +559,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {kName, kSeconds, kMinimum, kMaximum, kNone, kRange, kOpen, kHead, kMiddle, kEnd}},
         Document{{"Benchmark", "bench/cadence.py", Reading::kSource},
                  {kName, kHead, kMiddle, after_its_line_feeds(kEnd)}},
-        Document{{"FloorProbe", "bench/floor_probe.cpp", Reading::kSource},
-                 {after_its_line_feeds(kHead), kMiddle}},
         Document{{"WindowsStage", ".ci/windows", Reading::kSource}, {kName, kNone}},
         Document{{"PackageStage", ".ci/package", Reading::kSource},
                  {after_its_line_feeds(kTrace)}}),

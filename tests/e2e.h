@@ -40,8 +40,10 @@ inline const std::string kTraceHead = "\nIteracion: ";
 inline const std::string kTraceMiddle = "   Numero: ";
 inline const std::string kClosing = "\n\n ----  El programa ha finalizado.  ----";
 
-// The longest word the program takes as a name.
-inline constexpr std::size_t kMaxWordLength = std::size_t{1} << 20;
+// The longest word the program takes as a name: 1 MiB, as the manual promises. Written out
+// here as the texts are, not taken from the program, so that a change to the program's limit
+// fails here until the manual says the new one.
+inline constexpr std::size_t kMaxWordLength = 1048576;
 
 // Generous bounds: the machines are shared and a spinning child may wait for a core.
 inline constexpr auto kRunTimeout = std::chrono::seconds(60);

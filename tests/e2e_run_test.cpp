@@ -1,9 +1,12 @@
 // End-to-end runs: the program answered through pipes or a pseudo-terminal, checked on its
 // console bytes, its exit status, its timing and its file.
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,6 +16,7 @@
 
 #include "e2e.h"
 #include "needs.h"
+#include "schedstat.h"
 
 namespace e2e {
 namespace {
@@ -187,6 +191,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DecimalMaximumEndingTheInput", "datos\r\n2\r\n5\r\n7.5", kPrompts + kInvalid}),
     [](const testing::TestParamInfo<Refusal>& refusal) { return refusal.param.label; });
 
+// The longest name the program takes gets as far as the file system, which refuses it; one
+// byte more is refused as too long (NameBeyondAnyFileSystem).
+TEST_F(RunTest, TakesANameOfTheLongestLength) {
+    const std::string longest(kMaxWordLength, 'x');
+    Child child = start();
+    ASSERT_TRUE(exited_with(run_piped(child, longest + "\n0\n1\n6\n"), 1))
+        << child.output().substr(0, 1000);
+    // Compared without printing: a failure would otherwise show a megabyte of x.
+    EXPECT_TRUE(child.output() == with_line_ends(kPrompts + kOpenError + longest + ".csv"))
+        << child.output().substr(0, 1000);
+}
+
 TEST_F(RunTest, InvertedRangeKeepsAnExistingFile) {
     dir_.write("datos.csv", "1\n2\n3\n");
     Child child = start();
@@ -313,6 +329,61 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailedAnswerTest,
                              return std::string(std::get<0>(run.param) + 2) + "Into" +
                                     std::get<1>(run.param).label;
                          });
+
+// process_demand: what the process's threads have demanded of the processors so far, as
+// schedstat.h counts it; nothing when the system does not say.
+std::optional<std::chrono::nanoseconds> process_demand(pid_t pid) {
+    const fs::path tasks = fs::path("/proc") / std::to_string(pid) / "task";
+    std::error_code error;
+    std::optional<std::chrono::nanoseconds> total;
+    for (fs::directory_iterator it(tasks, error), end; !error && it != end; it.increment(error)) {
+        // A thread that ends meanwhile takes its account with it.
+        if (const auto thread = demanded(it->path() / "schedstat")) {
+            total = total.value_or(std::chrono::nanoseconds{0}) + *thread;
+        }
+    }
+    return total;
+}
+
+// still_running: whether the process has not yet ended (a child not reaped stays a zombie).
+bool still_running(pid_t pid) {
+    std::ifstream in(fs::path("/proc") / std::to_string(pid) / "stat");
+    std::string stat;
+    std::getline(in, stat);
+    const std::size_t name_end = stat.rfind(") ");
+    return name_end != std::string::npos && name_end + 2 < stat.size() &&
+           stat[name_end + 2] != 'Z' && stat[name_end + 2] != 'X';
+}
+
+// The pause is a busy wait: all through it the program runs on a core, or waits for one when
+// other work holds them all, and so demands the processors for as long as the pause lasts,
+// however loaded the machine is. A pause that slept in the system would demand next to
+// nothing. Half is ample room for the reads' own timing.
+TEST_F(RunTest, PauseKeepsACoreBusy) {
+    NEEDS(demanded(kOwnSchedstat), "schedstat in /proc, the scheduler's account of a thread");
+    Child child = start();
+    child.send(answers("datos", 0, 1, 6));
+    child.close_input();
+    // The one sample's pause lies between its line and the closing message.
+    ASSERT_TRUE(child.wait_for(with_line_ends(kTraceHead + "0" + kTraceMiddle), kPromptTimeout))
+        << child.output();
+    const std::optional<std::chrono::nanoseconds> before = process_demand(child.pid());
+    const Clock::time_point from = Clock::now();
+    ASSERT_TRUE(child.wait_for(with_line_ends(kClosing), kPromptTimeout)) << child.output();
+    const Clock::time_point to = Clock::now();
+    const std::optional<std::chrono::nanoseconds> after = process_demand(child.pid());
+    ASSERT_TRUE(before && after) << "no schedstat for the program's threads";
+    // The closing pause follows, three seconds long: a program that had ended already would
+    // count time after its end as time it did not demand.
+    ASSERT_TRUE(still_running(child.pid())) << "the test saw the closing message too late";
+
+    const auto demanded = std::chrono::duration_cast<milliseconds>(*after - *before);
+    const milliseconds elapsed = between(from, to);
+    EXPECT_GE(demanded.count() * 2, elapsed.count())
+        << "the program demanded " << demanded.count() << " ms of processor time in "
+        << elapsed.count() << " ms of its pause";
+    EXPECT_TRUE(exited_with(child.wait_exit(kRunTimeout), 0)) << child.output();
+}
 
 TEST_F(RunTest, OtherArgumentsAreIgnored) {
     Child child = start(Console::kPipes, {"datos", "-h", "--"});

@@ -2,30 +2,44 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include <gtest/gtest.h>
+
+#include "needs.h"
+#include "schedstat.h"
 
 namespace aleatorio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::chrono::milliseconds time_sleep(std::uint32_t mseconds) {
-    const Clock::time_point start = Clock::now();
-    aleatorio::sleep(mseconds);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-}
+// in_ms: a duration in milliseconds, as a failure shows it.
+double in_ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// A pause must never end early; the upper bound only catches a wrong unit, such as seconds.
+// A pause never ends early. A pause far too long (a wrong unit, such as seconds) shows in the
+// end-to-end runs, which a pause of a thousand seconds takes past their deadline.
 TEST(PauseTest, NeverShort) {
     for (const std::uint32_t mseconds : {1U, 10U, 250U}) {
-        const std::chrono::milliseconds took = time_sleep(mseconds);
-        EXPECT_GE(took.count(), mseconds);
-        EXPECT_LT(took.count(), mseconds + 5000);
+        const Clock::time_point start = Clock::now();
+        spin_for(mseconds);
+        EXPECT_GE(in_ms(Clock::now() - start), mseconds);
     }
 }
 
-TEST(PauseTest, ZeroReturns) { EXPECT_LT(time_sleep(0).count(), 5000); }
+// The pause spins: its thread demands a core for all of it, as schedstat.h counts it, where a
+// pause asleep in the system would demand next to nothing. Half is ample room for the reads.
+TEST(PauseTest, KeepsItsThreadOnACore) {
+    NEEDS(demanded(kOwnSchedstat), "schedstat in /proc, the scheduler's account of a thread");
+    const std::optional<std::chrono::nanoseconds> before = demanded(kOwnSchedstat);
+    const Clock::time_point start = Clock::now();
+    spin_for(250);
+    const Clock::time_point end = Clock::now();
+    const std::optional<std::chrono::nanoseconds> after = demanded(kOwnSchedstat);
+    ASSERT_TRUE(before && after);
+    EXPECT_GE(in_ms(*after - *before) * 2, in_ms(end - start))
+        << "the processor time the pause demanded, against the time it took";
+}
 
 }  // namespace
 }  // namespace aleatorio

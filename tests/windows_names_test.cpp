@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{L"\\\\srv\\share\\pipe\\x.csv", false, false},
         NameCase{L"\\\\pipe\\share\\x.csv", false, false},
         NameCase{L"\\\\?\\UNC\\srv\\share\\pipe.csv", false, false}));
+
+// A name opens its own file unless a rule says otherwise: each rule is wired in. Which names
+// each rule takes is the table above.
+TEST(WindowsFileNameTest, OpensItsOwnFileUnlessARuleTakesIt) {
+    const std::pair<std::wstring, bool> kNames[] = {
+        {L"datos.csv", true},
+        {L"C:\\datos\\a\u00F1o.csv", true},
+        {L"nul.csv", false},
+        {L"datos:x.csv", false},
+        // The system would stop at the NUL and open "ab", a name the user never gave.
+        {std::wstring(L"ab\0cd.csv", 9), false},
+    };
+    for (const auto& [name, own] : kNames) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(opens_its_own_file(name), own);
+    }
+}
 
 }  // namespace
 }  // namespace aleatorio
