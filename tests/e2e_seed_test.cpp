@@ -2,6 +2,8 @@
 // taken once. A run's records are the C library's series from that second, through the draw's
 // rule; runs in different seconds draw different series; runs that start drawing in the same
 // second draw the same one, however far apart their later samples fall.
+#include <sys/wait.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -40,7 +42,12 @@ std::vector<std::uint32_t> numbers(const Child& child) {
 std::vector<std::uint32_t> finish(Child& child) {
     child.close_input();
     const auto status = child.wait_exit(kRunTimeout);
-    EXPECT_TRUE(exited_with(status, 0)) << child.output();
+    EXPECT_TRUE(exited_with(status, 0))
+        << (!status                ? std::string("still running")
+            : WIFSIGNALED(*status) ? "ended by signal " + std::to_string(WTERMSIG(*status))
+                                   : "ended " + std::to_string(WEXITSTATUS(*status)))
+        << " after " << between(child.started(), Clock::now()).count() << " ms:\n"
+        << child.output();
     std::vector<std::uint32_t> drawn = numbers(child);
     EXPECT_EQ(drawn.size(), kSamples) << child.output();
     return drawn;
