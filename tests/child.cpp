@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigaction lives here
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -94,6 +95,7 @@ Child::Child(const std::vector<std::string>& argv, const std::string& dir, Conso
     }
 
     started_ = Clock::now();
+    const pid_t test = getpid();
     pid_ = fork();
     if (pid_ < 0) {
         fail("fork");
@@ -110,6 +112,14 @@ Child::Child(const std::vector<std::string>& argv, const std::string& dir, Conso
             dup2(slave, 1);
             dup2(slave, 2);
         } else {
+            // A process group of its own, in the test's session: the kernel hangs up a stopped
+            // member of a group that loses its last parent outside it, as the test runner's
+            // group does when the shell that started it in the background exits. It is killed
+            // with the test, since the terminal's Ctrl-C no longer reaches it.
+            setpgid(0, 0);
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test) {
+                _exit(126);
+            }
             dup2(in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
