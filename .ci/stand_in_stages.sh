@@ -9,7 +9,10 @@
 #   STAND_IN_MEET="NAME NAME"   the two go on past their first line only once both have said
 #                               it (a minute at most), so that they are surely side by side.
 # The other stages stand in for one piece of the real ones each.
+# (.ci/run reads these two.)
+# shellcheck disable=SC2034
 lanes=("one two three" "four five")
+# shellcheck disable=SC2034
 about=(
     [one]="the first of lane 1" [two]="the second of lane 1" [three]="the third of lane 1"
     [four]="the first of lane 2" [five]="the second of lane 2"
