@@ -1,6 +1,18 @@
 # shellcheck shell=bash
 # Sourced by the CI scripts: installs, quietly, the Debian packages a fresh machine lacks, and
-# makes the Wine prefix (bench/run makes its own with it too).
+# makes the Wine prefix (bench/run makes its own with it too). What changes the machine (its
+# packages, its locales, a Wine prefix) runs one script at a time, holding the lock below, as
+# CI runs stages side by side: apt-get and dpkg refuse to run beside each other rather than
+# wait, and two wineboots break the prefix they make.
+machine_lock=/tmp/aleatorio-ci-machine.$UID.lock
+
+# In a script run with set -e, a command that fails ends it, and one inside $(...) ends it with
+# no word of its own: say which command failed, and where, so that a stage never fails without
+# a reason. Functions and subshells say it too (-E), from where the command failed.
+if [[ $- == *e* ]]; then
+    set -E
+    trap 'echo "error: ${BASH_SOURCE[0]:-$0}:$LINENO: status $? from: $BASH_COMMAND" >&2' ERR
+fi
 
 # missing_packages: the packages among the arguments that are not installed yet.
 missing_packages() {
@@ -34,6 +46,7 @@ install_needs() {
 # install_missing: installs those of the packages that are not there yet; a name ending in
 # :ARCH (i386, arm64) adds that architecture first. Fails, saying so, when it cannot.
 install_missing() {
+    flock 9
     local missing arch
     missing=$(missing_packages "$@")
     [ -z "$missing" ] && return 0
@@ -50,25 +63,28 @@ install_missing() {
         echo "error: cannot install $missing: the check that needs them cannot run" >&2
         return 1
     fi
-}
+} 9>"$machine_lock"
 
 # wine_prefix [FOLDER]: makes the Wine prefix the Windows program is run in, FOLDER (by default
 # CI's, build/wine-e2e/wineprefix), once, and exports it. Made before any run: runs started in
 # parallel on a prefix not made yet fail. Without Mono and Gecko, which a console program does
 # not need.
 wine_prefix() {
+    flock 9
     export WINEPREFIX=${1:-$PWD/build/wine-e2e/wineprefix} WINEDEBUG=-all
     echo "== Wine prefix: $WINEPREFIX"
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
-        WINEDLLOVERRIDES='mscoree,mshtml=' wineboot -i
+        # (The Wine server it starts lives on: it must not hold the lock.)
+        WINEDLLOVERRIDES='mscoree,mshtml=' wineboot -i 9>&-
         wineserver -w
     fi
-}
+} 9>"$machine_lock"
 
 # ensure_locales LOCALE...: generates those of the locales given (as es_ES.UTF-8) that the
 # machine lacks, for the tools and tests that run in them.
 ensure_locales() {
+    flock 9
     local locale missing=()
     for locale in "$@"; do
         grep -qix "${locale/UTF-8/utf8}" <<<"$(locale -a)" || missing+=("$locale")
@@ -79,4 +95,4 @@ ensure_locales() {
         sed -i "s/^# *\($locale UTF-8\)/\1/" /etc/locale.gen
     done
     locale-gen >/dev/null
-}
+} 9>"$machine_lock"
