@@ -515,7 +515,9 @@ killed_then_cleared() {
     local after_kill
     after_kill=$(cat "$checkout/build/dist/SHA256SUMS")
     STAND_IN_FAIL=package release "$checkout" "$sandbox/next.log"
-    [ "$status" -eq 1 ] || fail "the release after one killed $what ended $status: $(cat "$sandbox/next.log")"
+    [ "$status" -eq 1 ] && [ "$(last_line "$sandbox/next.log")" = \
+        "error: release: 'cmake --workflow --preset package' failed" ] ||
+        fail "the release after one killed $what ended $status: $(cat "$sandbox/next.log")"
     [ "$(build_contents "$checkout")" = "$before" ] && [ ! -e "$checkout/build/release-tree" ] &&
         [ -z "$(ls -A "$tmp")" ] || fail "killed $what, the next release left: $(build_contents "$checkout") $(ls -A "$tmp")"
     [ "$(cat "$checkout/build/dist/SHA256SUMS")" = "$after_kill" ] ||
@@ -658,6 +660,10 @@ EOF
 
 case_SettingsChangeNothing() {
     echo "== the maker's settings (umask, zone, locale, gzip's, git's) change nothing, and warn of nothing"
+    # A collation of its own, which sorts '-' and '.' otherwise than the code points do, where
+    # the machine has the locale.
+    local collation=es_ES.UTF-8
+    locale -a | grep -qix es_ES.utf8 || collation=C
     a_last_release "$checkout"
     rm "$checkout/build/dist/marker"
     (cd "$checkout/build/dist" && rm SHA256SUMS && sha256sum -- * >../sums && mv ../sums SHA256SUMS)
@@ -665,12 +671,14 @@ case_SettingsChangeNothing() {
     git config --file "$HOME/.gitconfig" core.autocrlf true
     git config --file "$HOME/.gitconfig" tar.umask 0077
     printf '* text eol=crlf\n' >"$checkout/.git/info/attributes"
-    (umask 077 && export GIT_CONFIG_GLOBAL=$HOME/.gitconfig TZ=Asia/Kathmandu LC_ALL=C GZIP=--rsyncable &&
+    (umask 077 && export GIT_CONFIG_GLOBAL=$HOME/.gitconfig TZ=Asia/Kathmandu LC_ALL=$collation GZIP=--rsyncable &&
         release "$checkout" "$sandbox/settings.log" && echo "$status" >"$sandbox/status")
     [ "$(cat "$sandbox/status")" -eq 0 ] || fail "under the maker's settings: $(cat "$sandbox/settings.log")"
     ! grep -v '^== release: \|^[0-9a-f]\{64\}  ' "$sandbox/settings.log" ||
         fail "under the maker's settings, it said more than its lines: $(cat "$sandbox/settings.log")"
-    diff -r "$sandbox/plain" "$checkout/build/dist" || fail "under the maker's settings, other files"
+    diff -r "$sandbox/plain" "$checkout/build/dist" &&
+        [ "$(cd "$sandbox/plain" && stat -c '%a %n' -- *)" = "$(cd "$checkout/build/dist" && stat -c '%a %n' -- *)" ] ||
+        fail "under the maker's settings, other files: $(ls -l "$checkout/build/dist")"
     echo "the same files under the maker's settings, and no other line"
 }
 
