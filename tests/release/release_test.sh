@@ -629,12 +629,14 @@ case_FullDiskIsSaidOnALineOfItsOwn() {
     command -v unshare >/dev/null || skip "unshare is not on the PATH"
     unshare -rm true 2>/dev/null || skip "no user namespaces here (unshare -rm), to mount a tmpfs in"
     mkdir -p "$checkout/build"
-    # build/'s size and inodes; each workflow's package size and files; whether the release is made.
-    local options fill files made line
-    while read -r options fill files made; do
+    # build/'s size and inodes; each workflow's package size and files; whether the release is
+    # made; what a workflow out of space says, if not the system's message.
+    local options fill files made says line
+    while read -r options fill files made says; do
         rm -f "$STAND_IN_DIR"/commands
         status=0
-        (cd "$checkout" && PATH=$bin:$PATH STAND_IN_FILL=$fill STAND_IN_FILES=$files unshare -rm bash -c \
+        (cd "$checkout" && PATH=$bin:$PATH STAND_IN_FILL=$fill STAND_IN_FILES=$files STAND_IN_SAYS=$says \
+            unshare -rm bash -c \
             "mount -t tmpfs -o $options tmpfs build && timeout 120 packaging/release") \
             >"$sandbox/full.log" 2>&1 || status=$?
         line=$(last_line "$sandbox/full.log")
@@ -652,9 +654,11 @@ size=64k 0 0 false
 size=256k 0 0 true
 size=256k 2M 0 false
 size=8m 2M 0 false
-size=8m 10M 0 false
+size=16m 20M 0 false
+size=8m 10M 0 false ar: unable to copy file 'libaleatorio_core.a'; reason: Success
 size=32m 2M 0 true
 size=32m,nr_inodes=400 0 1000 false
+size=32m,nr_inodes=400 0 1000 false ar: could not create temporary file whilst writing archive: no more archived files
 EOF
 }
 
