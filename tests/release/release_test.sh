@@ -552,7 +552,7 @@ case_StoppedAtRandomMomentsEndsWhole() {
     for round in {1..24}; do
         [ -f "$checkout/build/dist/marker" ] || a_last_release "$checkout"
         before=$(build_contents "$checkout")
-        delay=$(printf '0.%03d' $((RANDOM % 700)))
+        printf -v delay '0.%03d' $((RANDOM % 700))
         times=$((1 + RANDOM % 3))
         how=${hows[RANDOM % 4]}
         local moment="round $round: $how x$times after $delay s"
