@@ -14,12 +14,14 @@ if [[ $- == *e* ]]; then
     trap 'echo "error: ${BASH_SOURCE[0]:-$0}:$LINENO: status $? from: $BASH_COMMAND" >&2' ERR
 fi
 
+# shellcheck source=packaging/installed.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../packaging/installed.sh"
+
 # missing_packages: the packages among the arguments that are not installed yet.
 missing_packages() {
     local pkg
     for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-            printf '%s ' "$pkg"
+        installed "$pkg" || printf '%s ' "$pkg"
     done
 }
 

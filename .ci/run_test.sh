@@ -25,7 +25,7 @@ trap 'rm -rf "$sandbox"' EXIT
 tree=$sandbox/tree
 mkdir -p "$tree/.ci" "$tree/packaging"
 cp "$sources/.ci/run" "$sources/.ci/lib.sh" "$tree/.ci/"
-cp "$sources/packaging/apt-packages" "$tree/packaging/"
+cp "$sources/packaging/apt-packages" "$sources/packaging/installed.sh" "$tree/packaging/"
 export ALEATORIO_CI_STAGES=$sources/.ci/stand_in_stages.sh STAND_IN=$sandbox/marks
 unset STAND_IN_FAILING STAND_IN_HELD STAND_IN_MEET
 
